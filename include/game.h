@@ -1,0 +1,42 @@
+#pragma once
+
+#include <GLFW/glfw3.h>
+
+class SpriteRenderer;
+class Player;
+class World;
+class Enemy;
+class Background;
+
+// Frames longer than this are simulated as this long, so a stall slows the game instead of
+// letting the player jump through terrain.
+constexpr float maxFrameTime = 0.1f; // s
+
+float cappedFrameTime(float oldTime, float newTime);
+
+// The one game: the window with its GL context, and the scene built by init(). Owns the
+// objects behind its pointers, which live until the process ends.
+class Game {
+public:
+    Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name);
+    ~Game();
+
+    GLFWwindow* getWindow();
+
+    void init();
+    void handleEvents(float dt);
+    void render(float dt);
+    void renderImgui();
+
+private:
+    SpriteRenderer* renderer;
+    Player* player;
+    World* world;
+    Enemy* enemy;
+    Background* background;
+    GLFWwindow* window;
+    float scrWidth;
+    float scrHeight;
+};
+
+void framebuffer_size_callback(GLFWwindow* window, int width, int height);

@@ -1,0 +1,46 @@
+#include "game.h"
+
+#include <glad/gl.h>
+
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+Game* game = nullptr;
+
+namespace {
+constexpr unsigned int screenWidth = 1920;
+constexpr unsigned int screenHeight = 1080;
+const char* const windowTitle = "Game";
+constexpr float skyRed = 0.35f, skyGreen = 0.7f, skyBlue = 1.0f;
+} // namespace
+
+int main() {
+    game = new Game(screenWidth, screenHeight, windowTitle);
+    game->init();
+
+    float oldTime = 0.0f;
+    while (!glfwWindowShouldClose(game->getWindow())) {
+        float newTime = static_cast<float>(glfwGetTime());
+        float deltaTime = cappedFrameTime(oldTime, newTime);
+        oldTime = newTime;
+
+        game->handleEvents(deltaTime);
+
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearColor(skyRed, skyGreen, skyBlue, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        game->render(deltaTime);
+
+        glfwSwapBuffers(game->getWindow());
+        glfwPollEvents();
+    }
+
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(game->getWindow());
+    glfwTerminate();
+    delete game;
+    return 0;
+}

@@ -1,0 +1,56 @@
+// The real game binary on the private virtual display, handled the way a player's desktop would.
+#include "support/gameProcess.h"
+#include "support/virtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+constexpr double startUpTimeout = 30.0; // s, software GL on a loaded machine
+const Rgb sky{89, 178, 255};            // (0.35, 0.7, 1.0) in 8 bits
+
+bool nearly(Rgb actual, Rgb expected) {
+    return std::abs(actual.r - expected.r) <= 1 && std::abs(actual.g - expected.g) <= 1 &&
+           std::abs(actual.b - expected.b) <= 1;
+}
+
+class GameBinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(display.connected()) << "no virtual display"; }
+    VirtualDisplay display;
+};
+} // namespace
+
+TEST_F(GameBinaryTest, OpensAFullScreenSkyWindowAndClosesWhenTheWindowSystemAsks) {
+    GameProcess game(gameBinDirectory());
+    XWindow window = display.waitForWindow("Game", startUpTimeout);
+    ASSERT_NE(window, 0u) << game.output() << game.errors();
+
+    int width = 0, height = 0;
+    ASSERT_TRUE(display.windowSize(window, width, height));
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(height, 1080);
+
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Screenshot shot = display.grab();
+    ASSERT_EQ(shot.width, 1920);
+    // The top-left corner of the first frames is open sky.
+    EXPECT_TRUE(nearly(shot.at(2, 2), sky))
+        << shot.at(2, 2).r << " " << shot.at(2, 2).g << " " << shot.at(2, 2).b;
+
+    display.requestClose(window);
+    ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "the game ignored the close request";
+    EXPECT_EQ(game.exitStatus(), 0) << game.output() << game.errors();
+}
+
+TEST(GameWithoutDisplay, SaysWhyAndExitsWithStatusOne) {
+    GameProcess game(gameBinDirectory(), false);
+    ASSERT_TRUE(game.waitForExit(startUpTimeout));
+    EXPECT_EQ(game.exitStatus(), 1);
+    std::string output = game.output();
+    EXPECT_EQ(output.rfind("Failed to initialize GLFW: ", 0), 0u) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}

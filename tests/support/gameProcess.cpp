@@ -1,0 +1,95 @@
+#include "support/gameProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+std::string readFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string makeTempPath(const char* stem) {
+    std::string pattern = std::string("/tmp/") + stem + "-XXXXXX";
+    int fd = mkstemp(pattern.data());
+    if (fd >= 0) {
+        close(fd);
+    }
+    return pattern;
+}
+} // namespace
+
+std::string gameBinDirectory() {
+    return std::string(BUILD_DIR) + "/bin";
+}
+
+GameProcess::GameProcess(const std::string& workingDirectory, bool withDisplay)
+    : outputPath(makeTempPath("game-stdout")), errorPath(makeTempPath("game-stderr")) {
+    pid = fork();
+    if (pid == 0) {
+        int out = open(outputPath.c_str(), O_WRONLY | O_TRUNC);
+        int err = open(errorPath.c_str(), O_WRONLY | O_TRUNC);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        if (!withDisplay) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
+        if (chdir(workingDirectory.c_str()) != 0) {
+            _exit(127);
+        }
+        execl(GAME_PATH, GAME_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+GameProcess::~GameProcess() {
+    if (running()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    unlink(outputPath.c_str());
+    unlink(errorPath.c_str());
+}
+
+bool GameProcess::running() {
+    if (pid <= 0 || status != -1) {
+        return false;
+    }
+    int raw = 0;
+    if (waitpid(pid, &raw, WNOHANG) == pid) {
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        return false;
+    }
+    return true;
+}
+
+bool GameProcess::waitForExit(double timeoutSeconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status != -1;
+}
+
+std::string GameProcess::output() const {
+    return readFile(outputPath);
+}
+
+std::string GameProcess::errors() const {
+    return readFile(errorPath);
+}

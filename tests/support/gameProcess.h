@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+// The real game binary, started as a child process in a given working directory with its
+// standard output and error captured, and killed if a test leaves it running.
+class GameProcess {
+public:
+    // withDisplay false starts it with no DISPLAY at all.
+    explicit GameProcess(const std::string& workingDirectory, bool withDisplay = true);
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool running();
+    // True when the game ended by itself within the time; exitStatus() then holds its status.
+    bool waitForExit(double timeoutSeconds);
+    int exitStatus() const { return status; }
+    std::string output() const;
+    std::string errors() const;
+
+private:
+    pid_t pid = -1;
+    int status = -1;
+    std::string outputPath;
+    std::string errorPath;
+};
+
+// The build's bin/ directory, where the game runs with its staged files around it.
+std::string gameBinDirectory();

@@ -1,0 +1,134 @@
+#include "support/virtualDisplay.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+bool hasTitle(Display* display, Window window, const std::string& title) {
+    char* name = nullptr;
+    bool same = false;
+    if (XFetchName(display, window, &name) && name != nullptr) {
+        same = title == name;
+        XFree(name);
+    }
+    return same;
+}
+
+Window findByTitle(Display* display, Window parent, const std::string& title) {
+    if (hasTitle(display, parent, title)) {
+        return parent;
+    }
+    Window root = 0, parentOfParent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, parent, &root, &parentOfParent, &children, &count)) {
+        for (unsigned int i = 0; i < count && found == 0; ++i) {
+            found = findByTitle(display, children[i], title);
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+    }
+    return found;
+}
+} // namespace
+
+Rgb Screenshot::at(int x, int y) const {
+    const size_t offset = (static_cast<size_t>(y) * width + x) * 3;
+    return {rgb[offset], rgb[offset + 1], rgb[offset + 2]};
+}
+
+bool Screenshot::savePng(const std::string& path) const {
+    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+VirtualDisplay::VirtualDisplay() : display(XOpenDisplay(nullptr)) {}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (display != nullptr) {
+        XCloseDisplay(display);
+    }
+}
+
+XWindow VirtualDisplay::waitForWindow(const std::string& title, double timeoutSeconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Window window = findByTitle(display, DefaultRootWindow(display), title);
+        if (window != 0) {
+            return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+bool VirtualDisplay::windowSize(XWindow window, int& width, int& height) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+        return false;
+    }
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+void VirtualDisplay::requestClose(XWindow window) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+void VirtualDisplay::pressKey(const char* keyName) {
+    KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keyName));
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XFlush(display);
+}
+
+void VirtualDisplay::releaseKey(const char* keyName) {
+    KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keyName));
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+}
+
+Screenshot VirtualDisplay::grab() {
+    Screenshot shot;
+    Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* image =
+        XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return shot;
+    }
+    shot.width = attributes.width;
+    shot.height = attributes.height;
+    shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height * 3);
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            unsigned char* out = &shot.rgb[(static_cast<size_t>(y) * shot.width + x) * 3];
+            out[0] = (pixel & image->red_mask) >> 16;
+            out[1] = (pixel & image->green_mask) >> 8;
+            out[2] = pixel & image->blue_mask;
+        }
+    }
+    XDestroyImage(image);
+    return shot;
+}

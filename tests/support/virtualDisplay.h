@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+// An X window id, kept free of Xlib's header so its macros stay out of the tests.
+using XWindow = unsigned long;
+
+struct Rgb {
+    int r;
+    int g;
+    int b;
+};
+
+// A picture of the whole X screen, row 0 at the top.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    Rgb at(int x, int y) const;
+    bool savePng(const std::string& path) const;
+};
+
+// The test's own connection to the private X server that the test command started; the game
+// under test is another client of the same server.
+class VirtualDisplay {
+public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    bool connected() const { return display != nullptr; }
+
+    // Polls the window tree until a top-level window with this title appears (0 if none did).
+    XWindow waitForWindow(const std::string& title, double timeoutSeconds);
+    bool windowSize(XWindow window, int& width, int& height);
+    // What a window manager sends when the user clicks the close button.
+    void requestClose(XWindow window);
+
+    // Real key events through the XTEST extension, as a keyboard would send them.
+    void pressKey(const char* keyName);
+    void releaseKey(const char* keyName);
+
+    Screenshot grab();
+
+private:
+    _XDisplay* display = nullptr;
+};
