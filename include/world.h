@@ -12,10 +12,13 @@
 using TileGrid = std::vector<std::vector<unsigned int>>;
 
 // Reads rows of whitespace-separated unsigned tile codes, one row per line; a row ends at the
-// first thing that is not a 32-bit unsigned number.
+// first thing that is not a 32-bit unsigned number (a stray character, a minus sign, a value too
+// big), and the rest of that line is ignored. An empty line gives an empty row.
 TileGrid parseTileCodes(std::istream& in);
 
-// The level: a grid of tile codes turned into static blocks at start-up.
+// The level: a grid of tile codes turned into static blocks at start-up. The first row sets the
+// width; codes missing from a shorter row are empty space. Blocks are kept, and drawn, row by row
+// from the top, left to right.
 class World {
 public:
     Texture Sprite;
