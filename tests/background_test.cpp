@@ -1,0 +1,200 @@
+#include "background.h"
+#include "cloud.h"
+#include "logic/resourceManager.h"
+
+#include "support/capture.h"
+#include "support/glContext.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+class CloudTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(ensureGlContext(), nullptr);
+        shader = ResourceManager::LoadShader("../shaders/shader.vert", "../shaders/shader.frag",
+                                             nullptr, "shader");
+        shader.Use();
+        shader.SetInteger("image", 0);
+        shader.SetMatrix4("view", glm::mat4(1.0f));
+    }
+
+    Shader shader;
+};
+
+// The widths printed by the "secondTileX: " lines, in order.
+std::vector<int> printedWidths(const std::string& output) {
+    std::vector<int> widths;
+    std::istringstream lines(output);
+    const std::string prefix = "secondTileX: ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            widths.push_back(std::stoi(line.substr(prefix.size())));
+        }
+    }
+    return widths;
+}
+} // namespace
+
+TEST(CloudLayout, SizeAndSpeedFollowFromTheDraws) {
+    const struct {
+        CloudDraws draws;
+        CloudLayout expected;
+    } cases[] = {
+        // Smallest draws: scale 5/3 on shape 3, the fastest step.
+        {{0, 0, 0, 2, 3}, {10.0f / 3.0f, {-499.0f, 1.0f}, {640.0f, 640.0f / 3.0f}, 3}},
+        // Largest before folding: scale 5/8 on shape 0, standing still.
+        {{3999, 999, 5, 0, 0}, {0.0f, {3500.0f, 1000.0f}, {160.0f, 80.0f}, 0}},
+        // Draws fold back to the start of their ranges.
+        {{4000, 1000, 6, 3, 4}, {0.0f, {-499.0f, 1.0f}, {1280.0f / 3.0f, 640.0f / 3.0f}, 0}},
+        {{12345, 678, 2, 1, 2}, {1.0f, {-154.0f, 679.0f}, {128.0f, 128.0f}, 2}},
+        {{7, 3, 1, 1, 1}, {1.25f, {-492.0f, 4.0f}, {320.0f, 160.0f}, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "draws " << c.draws.x << ", " << c.draws.y << ", " << c.draws.size << ", "
+                     << c.draws.speed << ", " << c.draws.shape);
+        CloudLayout layout = layoutFromDraws(c.draws);
+        EXPECT_FLOAT_EQ(layout.speed, c.expected.speed);
+        EXPECT_FLOAT_EQ(layout.pos.x, c.expected.pos.x);
+        EXPECT_FLOAT_EQ(layout.pos.y, c.expected.pos.y);
+        EXPECT_FLOAT_EQ(layout.size.x, c.expected.size.x);
+        EXPECT_FLOAT_EQ(layout.size.y, c.expected.size.y);
+        EXPECT_EQ(layout.cloudIndex, c.expected.cloudIndex);
+    }
+}
+
+TEST(CloudLayout, FiftyCloudsTakeFiveDrawsEachInOrder) {
+    for (unsigned int seed : {1u, 1234567u}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        std::vector<CloudLayout> layouts = scatterClouds(seed);
+        ASSERT_EQ(layouts.size(), 50u);
+        std::srand(seed);
+        for (const CloudLayout& layout : layouts) {
+            CloudDraws draws;
+            draws.x = std::rand();
+            draws.y = std::rand();
+            draws.size = std::rand();
+            draws.speed = std::rand();
+            draws.shape = std::rand();
+            CloudLayout expected = layoutFromDraws(draws);
+            EXPECT_EQ(layout.pos, expected.pos);
+            EXPECT_EQ(layout.size, expected.size);
+            EXPECT_EQ(layout.speed, expected.speed);
+            EXPECT_EQ(layout.cloudIndex, expected.cloudIndex);
+        }
+    }
+}
+
+TEST_F(CloudTest, BackgroundsBuiltInTheSameSecondShareTheirSky) {
+    // Seeded from the clock: retry if the second turns over while the three are made.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::time_t before = std::time(nullptr);
+        const std::vector<CloudLayout> expected = scatterClouds(static_cast<unsigned int>(before));
+        Background* first = nullptr;
+        Background* second = nullptr;
+        const std::string firstOutput = captureStdout([&] { first = new Background(); });
+        const std::string secondOutput = captureStdout([&] { second = new Background(); });
+        if (std::time(nullptr) != before) {
+            continue;
+        }
+
+        std::vector<int> expectedWidths;
+        for (const CloudLayout& layout : expected) {
+            expectedWidths.push_back(cloudIndexes[layout.cloudIndex].width);
+        }
+        expectedWidths.push_back(6);
+        EXPECT_EQ(printedWidths(firstOutput), expectedWidths);
+        EXPECT_EQ(printedWidths(secondOutput), expectedWidths);
+
+        for (const Background* background : {first, second}) {
+            const std::vector<Cloud*>& clouds = background->getClouds();
+            ASSERT_EQ(clouds.size(), 51u);
+            for (size_t i = 0; i < expected.size(); ++i) {
+                SCOPED_TRACE(::testing::Message() << "cloud " << i);
+                EXPECT_EQ(clouds[i]->getPosition(), expected[i].pos);
+                EXPECT_EQ(clouds[i]->getSize(), expected[i].size);
+                EXPECT_EQ(clouds[i]->getSpeed(), expected[i].speed);
+            }
+            // The large cloud comes last, so it is drawn over the others.
+            EXPECT_EQ(clouds.back()->getPosition(), glm::vec2(1000.0f, 300.0f));
+            EXPECT_EQ(clouds.back()->getSize(), glm::vec2(768.0f, 384.0f));
+            EXPECT_EQ(clouds.back()->getSpeed(), 1.0f);
+        }
+        return;
+    }
+    FAIL() << "the clock kept turning over a second while the backgrounds were built";
+}
+
+TEST_F(CloudTest, DrawingDriftsByTheSpeedForEachFrameTime) {
+    const struct {
+        float speed;
+        std::vector<float> frameTimes;
+        float expectedX;
+    } cases[] = {
+        {0.0f, {0.1f, 1.0f, 100.0f}, 10.0f},
+        {2.5f, {0.5f}, 11.25f},
+        {2.5f, {0.5f, 0.1f, 0.0f}, 11.5f},
+        {10.0f / 3.0f, {0.3f, 0.3f, 0.3f}, 13.0f},
+    };
+    OffscreenTarget target(8, 8);
+    SpriteRenderer renderer(shader);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "speed " << c.speed);
+        Cloud cloud(c.speed, {10.0f, 20.0f}, {64.0f, 32.0f}, 2);
+        for (float dt : c.frameTimes) {
+            cloud.drawCloud(renderer, dt);
+        }
+        EXPECT_NEAR(cloud.getPosition().x, c.expectedX, 1e-5f);
+        EXPECT_EQ(cloud.getPosition().y, 20.0f);
+        EXPECT_EQ(cloud.getSize(), glm::vec2(64.0f, 32.0f));
+    }
+}
+
+// Shape 3 is three tiles of the sheet's top row (columns 5 to 7), so a 48 x 16 cloud shows three
+// 16-pixel bands; the cloud is drawn where it has drifted to in that same call.
+TEST_F(CloudTest, CloudShowsItsShapeWhereItHasDrifted) {
+    constexpr int width = 64, height = 32, sheetTexels = 20;
+    auto texelColour = [](int tx, int ty) {
+        return std::vector<unsigned char>{static_cast<unsigned char>(10 + 12 * tx),
+                                          static_cast<unsigned char>(10 + 12 * ty), 200, 255};
+    };
+    shader.SetMatrix4("projection",
+                      glm::ortho(0.0f, float(width), float(height), 0.0f, -1.0f, 1.0f));
+
+    Cloud cloud(4.0f, {2.0f, 4.0f}, {48.0f, 16.0f}, 3);
+    // The cloud keeps a copy of the sheet it just registered, so filling that entry changes it.
+    std::vector<unsigned char> sheet;
+    for (int ty = 0; ty < sheetTexels; ++ty) {
+        for (int tx = 0; tx < sheetTexels; ++tx) {
+            std::vector<unsigned char> texel = texelColour(tx, ty);
+            sheet.insert(sheet.end(), texel.begin(), texel.end());
+        }
+    }
+    ResourceManager::GetTexture("cloudSheet").generate(sheetTexels, sheetTexels, sheet.data());
+
+    OffscreenTarget target(width, height);
+    target.clear(0.0f, 0.0f, 0.0f);
+    SpriteRenderer renderer(shader);
+    cloud.drawCloud(renderer, 2.0f);
+    std::vector<unsigned char> picture = target.readPixels();
+
+    for (int py = 0; py < height; ++py) {
+        for (int px = 0; px < width; ++px) {
+            const bool inside = px >= 10 && px < 58 && py >= 4 && py < 20;
+            const std::vector<unsigned char> expected =
+                inside ? texelColour(5 + (px - 10) / 16, 0)
+                       : std::vector<unsigned char>{0, 0, 0, 255};
+            const unsigned char* p = &picture[(py * width + px) * 4];
+            ASSERT_EQ(std::vector<unsigned char>(p, p + 4), expected)
+                << "pixel " << px << ", " << py;
+        }
+    }
+}
