@@ -78,8 +78,11 @@ void paintPuff(Image& sheet, int x0, int y0, int w, int h, std::vector<Lobe> lob
     for (const Lobe& l : all)
         m.disc(l.x, l.y, l.r);
     m.rect(int(left), h - 6, int(right), h - 1);
-    if (openTop)
+    if (openTop) {
+        // The top line carries the puffs above, so it runs the full width.
         m.rect(int(left), 0, int(right), h - 6);
+        m.rect(1, 0, w - 2, 3);
+    }
     shadeCloud(sheet, x0, y0, m, all, openTop);
 }
 
@@ -98,10 +101,10 @@ Image makeCloudSheet() {
     // The big cloud's body, as wide as the three puffs above it, with a tier of large lobes
     // whose creases break up its face.
     std::vector<Lobe> body;
-    body.push_back({7, 9, 8});
+    body.push_back({6, 11, 8});
     for (int i = 1; i < 8; ++i)
         body.push_back({7 + i * 22.25f, 14.0f + (i % 2) * 2.0f, 13.0f});
-    body.push_back({185, 9, 8});
+    body.push_back({186, 11, 8});
     paintPuff(sheet, 2 * C, C, 6 * C, C, body, true);
     return sheet;
 }

@@ -232,7 +232,7 @@ void drawScarf(Image& img, Vec neck, float wave, float lift, bool tailOnly) {
         float drop = 6.0f * t * (1 - std::abs(lift)) - (lift < 0 ? 6.0f * t * -lift : 0.0f);
         float ripple = std::sin(wave + t * 4.0f) * 1.2f * t;
         Vec p = neck + Vec{-1.5f - back, 0.5f + drop + ripple};
-        p.x = std::max(p.x, 14.5f);
+        p.x = std::max(p.x, 16.0f);
         tail.capsule(prev.x, prev.y, p.x, p.y, i == segments ? 1.1f : 1.5f);
         prev = p;
     }
@@ -276,7 +276,7 @@ Leg stepLeg(float hipX, float t, float stride, float lift, float kick) {
     float ease = u * u * (3 - 2 * u);
     // The heel kicks up early in the swing, the knee comes through late.
     float up = lift * std::sin(kPi * u) + kick * std::sin(kPi * std::min(1.0f, u * 1.6f));
-    leg.ankle = {hipX - stride + 2 * stride * ease - kick * 0.6f * std::sin(kPi * u), kAnkleY - up};
+    leg.ankle = {hipX - stride + 2 * stride * ease - kick * 0.3f * std::sin(kPi * u), kAnkleY - up};
     return leg;
 }
 
@@ -312,7 +312,7 @@ Pose runPose(int frame) {
     float t = frame / 14.0f;
     Pose p;
     p.hip.y = 36.2f - 0.9f * std::cos(4 * kPi * t);
-    p.hip.x = 22.5f;
+    p.hip.x = 23.0f;
     p.lean = 2.2f;
     p.head = {1.0f, 0.6f};
     p.nearLeg = stepLeg(p.hip.x, t, 6.0f, 2.6f, 2.6f);
@@ -383,7 +383,7 @@ Pose airPose(int stage) {
         p.nearLeg = {{27.0f, 39.0f}, false};
         p.farLeg = {{24.0f, 40.0f}, false};
         p.nearArm = {1.2f, 0.5f};
-        p.farArm = {-1.5f, 0.6f};
+        p.farArm = {-1.2f, 0.6f};
         p.scarfLift = 0.3f;
         break;
     case 4: // turning over at the top
@@ -393,7 +393,7 @@ Pose airPose(int stage) {
         p.nearLeg = {{26.0f, 40.0f}, false};
         p.farLeg = {{22.5f, 41.5f}, false};
         p.nearArm = {1.4f, 0.3f};
-        p.farArm = {-1.7f, 0.4f};
+        p.farArm = {-1.3f, 0.4f};
         p.scarfLift = 0.0f;
         break;
     case 5: // starting to fall: legs reach down for the ground
@@ -401,7 +401,7 @@ Pose airPose(int stage) {
         p.nearLeg = {{25.5f, 41.5f}, false};
         p.farLeg = {{21.5f, 42.5f}, false};
         p.nearArm = {1.6f, 0.2f};
-        p.farArm = {-1.9f, 0.3f};
+        p.farArm = {-1.1f, 0.3f};
         p.scarfLift = -0.5f;
         break;
     default: // falling fast: stretched, arms thrown up

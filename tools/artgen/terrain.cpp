@@ -70,28 +70,30 @@ int grassFringe(int x, int seed) {
 void grassTop(Image& t, int fringeSeed) {
     for (int x = 0; x < N; ++x) {
         t.set(x, 0, kGrassInk);
-        t.set(x, 1, hashUnit(x, 1, 5) < 0.25f ? kGrass[2] : kGrass[3]);
-        t.set(x, 2, hashUnit(x, 2, 5) < 0.3f ? kGrass[3] : kGrass[2]);
-        t.set(x, 3, hashUnit(x, 3, 5) < 0.2f ? kGrass[2] : kGrass[1]);
-        t.set(x, 4, kGrass[1]);
+        t.set(x, 1, hashUnit(x, 1, 5) < 0.2f ? kGrass[2] : kGrass[3]);
+        t.set(x, 2, hashUnit(x, 2, 5) < 0.35f ? kGrass[3] : kGrass[2]);
+        t.set(x, 3, kGrass[2]);
+        t.set(x, 4, hashUnit(x, 4, 5) < 0.3f ? kGrass[2] : kGrass[1]);
+        t.set(x, 5, kGrass[1]);
+        t.set(x, 6, hashUnit(x, 6, 5) < 0.4f ? kGrass[1] : kGrass[0]);
         int drip = grassFringe(x, fringeSeed);
-        for (int y = 5; y < 5 + drip; ++y)
+        for (int y = 7; y < 7 + drip; ++y)
             t.set(x, y, kGrass[0]);
-        t.set(x, 5 + drip, kDirt[0]);
+        t.set(x, 7 + drip, kDirt[0]);
     }
 }
 
 // Grass that wraps a few pixels down an open side, so grass-topped corners look rounded
 // over rather than sliced.
 void grassSide(Image& t, bool left) {
-    for (int y = 1; y < 8; ++y) {
-        int depth = y < 5 ? 3 : (y < 7 ? 2 : 1);
+    for (int y = 1; y < 10; ++y) {
+        int depth = y < 7 ? 3 : (y < 9 ? 2 : 1);
         for (int i = 1; i <= depth; ++i) {
             int x = left ? i : kLast - i;
             t.set(x, y, i == 1 ? (left ? kGrass[3] : kGrass[1]) : kGrass[i == depth ? 0 : 1]);
         }
         int below = left ? depth + 1 : kLast - depth - 1;
-        if (y >= 5)
+        if (y >= 7)
             t.set(below, y, kDirt[0]);
     }
 }
@@ -119,12 +121,12 @@ Image dirtTile(int open, int fringeSeed = 0) {
         grassTop(t, fringeSeed);
         if (open & kLeft) {
             grassSide(t, true);
-            for (int y = 1; y < 8; ++y)
+            for (int y = 1; y < 10; ++y)
                 t.set(0, y, kGrassInk);
         }
         if (open & kRight) {
             grassSide(t, false);
-            for (int y = 1; y < 8; ++y)
+            for (int y = 1; y < 10; ++y)
                 t.set(kLast, y, kGrassInk);
         }
     }
@@ -150,9 +152,9 @@ Image innerCorner(bool upLeft, bool upRight, bool downLeft, bool downRight) {
         for (int i = 0; i < 3; ++i) {
             int x = left ? i : kLast - i;
             t.set(x, 0, kGrassInk);
-            for (int y = 1; y <= 3 - i; ++y)
-                t.set(x, y, y == 1 ? kGrass[2] : kGrass[i == 0 ? 1 : 0]);
-            t.set(x, 4 - i, kDirt[0]);
+            for (int y = 1; y <= 5 - 2 * i; ++y)
+                t.set(x, y, y <= 2 ? kGrass[2] : kGrass[i == 0 ? 1 : 0]);
+            t.set(x, 6 - 2 * i, kDirt[0]);
         }
         t.set(left ? 3 : kLast - 3, 0, kDirtInk);
         t.set(left ? 3 : kLast - 3, 1, kDirt[0]);
