@@ -1,0 +1,231 @@
+#include "collisionResponse.h"
+
+#include "enemy.h"
+#include "object.h"
+#include "player.h"
+
+#include "support/glContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr float blockSide = 192.0f;     // px
+constexpr float frame60 = 1.0f / 60.0f; // s
+const glm::vec2 actorStart{1000.0f, 600.0f};
+const float startHSpeed = 200.0f;
+const float startVSpeed = -300.0f;
+
+// Terrain blocks for one test, each exactly its square.
+class Blocks {
+public:
+    Object* add(glm::vec2 topLeft) {
+        owned.push_back(std::make_unique<Object>(Texture(), topLeft, glm::vec2(blockSide), 0));
+        return owned.back().get();
+    }
+
+private:
+    std::vector<std::unique_ptr<Object>> owned;
+};
+
+class ActorCollision : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(ensureGlContext(), nullptr); }
+
+    Blocks blocks;
+};
+
+// The game's two entry points, so one table can run over both actors.
+void collide(Player*& player, Object* object) {
+    calcCollision(player, object);
+}
+void collide(Enemy*& enemy, Object* object) {
+    calcCollisionE(enemy, object);
+}
+const c2AABB& bodyOf(const Player& player) {
+    return player.playerBody;
+}
+const c2AABB& bodyOf(const Enemy& enemy) {
+    return enemy.EnemyBody;
+}
+
+// The actor's box as the contact routine measures it: the enemy's inverted box is the strip
+// between its two x values.
+struct SeenBox {
+    float left;
+    float right;
+    float top;
+    float bottom;
+    glm::vec2 centre() const { return {(left + right) / 2.0f, (top + bottom) / 2.0f}; }
+};
+
+SeenBox seenBox(const c2AABB& body) {
+    return {std::fmin(body.min.x, body.max.x), std::fmax(body.min.x, body.max.x), body.min.y,
+            body.max.y};
+}
+
+enum class Response { Untouched, Landed, HeadBump, WallOnRight, WallOnLeft };
+
+struct ResponseCase {
+    const char* what;
+    // Top-left corners of the blocks, placed against the actor's box.
+    std::vector<glm::vec2> (*place)(const SeenBox& box);
+    Response response;
+    int onGround;
+};
+
+const ResponseCase responseCases[] = {
+    {"standing exactly on a block",
+     [](const SeenBox& b) {
+         return std::vector<glm::vec2>{{b.centre().x - blockSide / 2.0f, b.bottom}};
+     },
+     Response::Landed, 1},
+    {"standing across the seam of two neighbouring blocks",
+     [](const SeenBox& b) {
+         return std::vector<glm::vec2>{{b.centre().x - blockSide, b.bottom},
+                                       {b.centre().x, b.bottom}};
+     },
+     Response::Landed, 2},
+    {"equal overlap on a block's top corner lands",
+     [](const SeenBox& b) {
+         return std::vector<glm::vec2>{{b.right - 2.0f, b.bottom - 2.0f}};
+     },
+     Response::Landed, 1},
+    {"equal overlap on a block's bottom corner bumps the head",
+     [](const SeenBox& b) {
+         return std::vector<glm::vec2>{{b.right - 2.0f, b.top + 2.0f - blockSide}};
+     },
+     Response::HeadBump, 0},
+    {"deep inside, block centre below: onto its top",
+     [](const SeenBox& b) {
+         return std::vector<glm::vec2>{b.centre() + glm::vec2(-96.0f, 60.0f - 96.0f)};
+     },
+     Response::Landed, 1},
+    {"deep inside, block centre above: under its bottom",
+     [](const SeenBox& b) {
+         return std::vector<glm::vec2>{b.centre() + glm::vec2(-96.0f, -60.0f - 96.0f)};
+     },
+     Response::HeadBump, 0},
+    {"deep inside, block centre to the right: against its left side",
+     [](const SeenBox& b) {
+         return std::vector<glm::vec2>{b.centre() + glm::vec2(40.0f - 96.0f, -96.0f)};
+     },
+     Response::WallOnRight, 0},
+    {"deep inside, block centre to the left: against its right side",
+     [](const SeenBox& b) {
+         return std::vector<glm::vec2>{b.centre() + glm::vec2(-40.0f - 96.0f, -96.0f)};
+     },
+     Response::WallOnLeft, 0},
+    {"one float step below",
+     [](const SeenBox& b) {
+         return std::vector<glm::vec2>{
+             {b.centre().x - blockSide / 2.0f, std::nextafter(b.bottom, 1e9f)}};
+     },
+     Response::Untouched, 0},
+    {"one float step to the right, level with the box",
+     [](const SeenBox& b) {
+         return std::vector<glm::vec2>{{std::nextafter(b.right, 1e9f), b.top}};
+     },
+     Response::Untouched, 0},
+};
+
+template <class Actor> void runResponseTable(Blocks& blocks, glm::vec2 size) {
+    for (const ResponseCase& c : responseCases) {
+        SCOPED_TRACE(c.what);
+        Actor* actor = new Actor(actorStart, size);
+        actor->hSpeed = startHSpeed;
+        actor->vSpeed = startVSpeed;
+        actor->calcPos(0.0f);
+        const glm::vec2 before = actor->Position;
+
+        std::vector<Object*> pass;
+        for (glm::vec2 corner : c.place(seenBox(bodyOf(*actor)))) {
+            pass.push_back(blocks.add(corner));
+        }
+        for (Object* object : pass) {
+            collide(actor, object);
+        }
+
+        const Object& first = *pass.front();
+        glm::vec2 position = before;
+        float hSpeed = startHSpeed;
+        float vSpeed = startVSpeed;
+        switch (c.response) {
+        case Response::Untouched:
+            break;
+        case Response::Landed:
+            position.y = first.position.y - size.y;
+            vSpeed = 0.0f;
+            break;
+        case Response::HeadBump:
+            position.y = first.position.y + blockSide - 50.0f;
+            vSpeed = 0.3f * -startVSpeed;
+            break;
+        case Response::WallOnRight:
+            position.x = first.position.x - size.x + 50.0f;
+            hSpeed = 0.01f * -startHSpeed;
+            break;
+        case Response::WallOnLeft:
+            position.x = first.position.x + blockSide - 50.0f;
+            hSpeed = 0.01f * -startHSpeed;
+            break;
+        }
+        EXPECT_EQ(actor->onGround, c.onGround);
+        EXPECT_EQ(actor->Position.x, position.x);
+        EXPECT_EQ(actor->Position.y, position.y);
+        EXPECT_FLOAT_EQ(actor->hSpeed, hSpeed);
+        EXPECT_FLOAT_EQ(actor->vSpeed, vSpeed);
+        delete actor;
+    }
+}
+} // namespace
+
+TEST_F(ActorCollision, PlayerMeetsBlocksOnTheSideOfSmallerOverlap) {
+    runResponseTable<Player>(blocks, {192.0f, 192.0f});
+}
+
+TEST_F(ActorCollision, EnemyMeetsBlocksOnTheSideOfSmallerOverlap) {
+    runResponseTable<Enemy>(blocks, {96.0f, 96.0f});
+}
+
+TEST_F(ActorCollision, EnemyStaysPressedAgainstAWallWhileThePlayerComesOff) {
+    // The enemy's box, as measured, ends up 4 px inside the wall, so the response repeats every
+    // frame; the player's ends up touching and its reversed speed carries it clear.
+    Enemy* enemy = new Enemy(actorStart, {96.0f, 96.0f});
+    Player* player = new Player(actorStart, {192.0f, 192.0f});
+    enemy->hSpeed = player->hSpeed = 300.0f;
+    player->onGround = 1;
+    enemy->calcPos(0.0f);
+    player->calcPos(0.0f);
+    player->onGround = 1;
+    Object* enemyWall = blocks.add({seenBox(enemy->EnemyBody).right + 1.0f, actorStart.y});
+    Object* playerWall = blocks.add({seenBox(player->playerBody).right + 1.0f, actorStart.y});
+
+    float enemySpeed = 300.0f;
+    for (int frame = 1; frame <= 5; ++frame) {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        enemy->calcPos(frame60);
+        calcCollisionE(enemy, enemyWall);
+        enemySpeed *= -0.01f;
+        EXPECT_EQ(enemy->Position.x, enemyWall->position.x - 46.0f);
+        EXPECT_FLOAT_EQ(enemy->hSpeed, enemySpeed);
+    }
+
+    player->calcPos(frame60);
+    calcCollision(player, playerWall);
+    EXPECT_EQ(player->Position.x, playerWall->position.x - 142.0f);
+    EXPECT_FLOAT_EQ(player->hSpeed, -3.0f);
+    for (int frame = 2; frame <= 5; ++frame) {
+        // Kept standing, so only the wall moves it.
+        player->onGround = 1;
+        player->calcPos(frame60);
+        calcCollision(player, playerWall);
+    }
+    EXPECT_FLOAT_EQ(player->hSpeed, -3.0f) << "clear of the wall after the first frame";
+    EXPECT_LT(player->playerBody.max.x, playerWall->position.x);
+    delete enemy;
+    delete player;
+}
