@@ -8,10 +8,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,43 +98,41 @@ TEST(CloudLayout, FiftyCloudsTakeFiveDrawsEachInOrder) {
 }
 
 TEST_F(CloudTest, BackgroundsBuiltInTheSameSecondShareTheirSky) {
-    // Seeded from the clock: retry if the second turns over while the three are made.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const std::time_t before = std::time(nullptr);
-        const std::vector<CloudLayout> expected = scatterClouds(static_cast<unsigned int>(before));
-        Background* first = nullptr;
-        Background* second = nullptr;
-        const std::string firstOutput = captureStdout([&] { first = new Background(); });
-        const std::string secondOutput = captureStdout([&] { second = new Background(); });
-        if (std::time(nullptr) != before) {
-            continue;
-        }
-
-        std::vector<int> expectedWidths;
-        for (const CloudLayout& layout : expected) {
-            expectedWidths.push_back(cloudIndexes[layout.cloudIndex].width);
-        }
-        expectedWidths.push_back(6);
-        EXPECT_EQ(printedWidths(firstOutput), expectedWidths);
-        EXPECT_EQ(printedWidths(secondOutput), expectedWidths);
-
-        for (const Background* background : {first, second}) {
-            const std::vector<Cloud*>& clouds = background->getClouds();
-            ASSERT_EQ(clouds.size(), 51u);
-            for (size_t i = 0; i < expected.size(); ++i) {
-                SCOPED_TRACE(::testing::Message() << "cloud " << i);
-                EXPECT_EQ(clouds[i]->getPosition(), expected[i].pos);
-                EXPECT_EQ(clouds[i]->getSize(), expected[i].size);
-                EXPECT_EQ(clouds[i]->getSpeed(), expected[i].speed);
-            }
-            // The large cloud comes last, so it is drawn over the others.
-            EXPECT_EQ(clouds.back()->getPosition(), glm::vec2(1000.0f, 300.0f));
-            EXPECT_EQ(clouds.back()->getSize(), glm::vec2(768.0f, 384.0f));
-            EXPECT_EQ(clouds.back()->getSpeed(), 1.0f);
-        }
-        return;
+    // Each background reads the clock as it starts. Begin just after the second turns over, so
+    // the second one still starts within it in a slow, sanitised build.
+    const std::time_t previous = std::time(nullptr);
+    while (std::time(nullptr) == previous) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    FAIL() << "the clock kept turning over a second while the backgrounds were built";
+    const std::time_t start = std::time(nullptr);
+    std::unique_ptr<Background> first, second;
+    const std::string firstOutput = captureStdout([&] { first = std::make_unique<Background>(); });
+    const std::time_t secondStart = std::time(nullptr);
+    const std::string secondOutput =
+        captureStdout([&] { second = std::make_unique<Background>(); });
+    ASSERT_EQ(secondStart, start) << "building one background took more than a second";
+
+    std::vector<CloudLayout> expected = scatterClouds(static_cast<unsigned int>(start));
+    // The large cloud comes last, so it is drawn over the others.
+    expected.push_back({1.0f, {1000.0f, 300.0f}, {768.0f, 384.0f}, 4});
+    std::vector<int> expectedWidths;
+    for (const CloudLayout& layout : expected) {
+        expectedWidths.push_back(cloudIndexes[layout.cloudIndex].width);
+    }
+
+    for (const auto& [background, output] :
+         {std::pair{first.get(), firstOutput}, std::pair{second.get(), secondOutput}}) {
+        SCOPED_TRACE(background == first.get() ? "first" : "second");
+        EXPECT_EQ(printedWidths(output), expectedWidths);
+        const std::vector<Cloud*>& clouds = background->getClouds();
+        ASSERT_EQ(clouds.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "cloud " << i);
+            EXPECT_EQ(clouds[i]->getPosition(), expected[i].pos);
+            EXPECT_EQ(clouds[i]->getSize(), expected[i].size);
+            EXPECT_EQ(clouds[i]->getSpeed(), expected[i].speed);
+        }
+    }
 }
 
 TEST_F(CloudTest, DrawingDriftsByTheSpeedForEachFrameTime) {
