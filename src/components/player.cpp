@@ -42,7 +42,7 @@ constexpr AirborneBand airborneBands[] = {
 };
 constexpr int fallingFastTile = 115; // v ≥ J·(−2)/9
 constexpr float fallingFastFromNinths = -2.0f;
-constexpr int fasterThanJumpTile = 100; // v < J, only reachable by an outside push
+constexpr int fasterThanJumpTile = 100; // v < J: rising faster than any jump starts
 constexpr int airborneTiles = 1;
 // Files
 constexpr const char* sheetFile = "../art/player/playerAnim.png";
