@@ -299,7 +299,7 @@ Pose walkPose(int frame) {
     p.lean = 0.5f;
     p.nearLeg = stepLeg(p.hip.x, t, 4.5f, 2.2f, 1.0f);
     p.farLeg = stepLeg(p.hip.x - 1, t + 0.5f, 4.5f, 2.2f, 1.0f);
-    float swing = 0.55f * std::cos(2 * kPi * t);
+    float swing = 0.8f * std::cos(2 * kPi * t);
     p.nearArm = {-swing, 0.35f + std::max(0.0f, -swing) * 0.2f};
     p.farArm = {swing, 0.35f + std::max(0.0f, swing) * 0.2f};
     p.scarfWave = 2 * kPi * t;
