@@ -1,7 +1,13 @@
 #include "game.h"
 
+#include "background.h"
+#include "camera.h"
+#include "enemy.h"
 #include "logic/resourceManager.h"
 #include "logic/spriteRenderer.h"
+#include "player.h"
+#include "simulation.h"
+#include "world.h"
 
 #include <glad/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,6 +23,30 @@
 namespace {
 constexpr int glMajorVersion = 3;
 constexpr int glMinorVersion = 3;
+
+// The scene as the game starts, in world px.
+const glm::vec2 playerStart{900.0f, 1500.0f};
+const glm::vec2 playerSize{192.0f, 192.0f};
+const glm::vec2 enemyStart{100.0f, 2100.0f};
+const glm::vec2 enemySize{96.0f, 96.0f};
+const glm::vec2 blockSize{32.0f, 32.0f};
+const char* const terrainFile = "../terrainFile/terrain.txt";
+
+bool held(GLFWwindow* window, int key) {
+    return glfwGetKey(window, key) == GLFW_PRESS;
+}
+
+Controls readControls(GLFWwindow* window) {
+    Controls keys;
+    keys.quit = held(window, GLFW_KEY_ESCAPE);
+    keys.right = held(window, GLFW_KEY_D);
+    keys.left = held(window, GLFW_KEY_A);
+    keys.up = held(window, GLFW_KEY_W);
+    keys.down = held(window, GLFW_KEY_S);
+    keys.run = held(window, GLFW_KEY_LEFT_SHIFT);
+    keys.jump = held(window, GLFW_KEY_SPACE);
+    return keys;
+}
 
 // Nothing can run without a window or GL, so these end the program with one line that says why.
 [[noreturn]] void failStartUp(const char* what) {
@@ -88,13 +118,60 @@ void Game::init() {
     glUniform1i(glGetUniformLocation(program, "image"), 0);
     glUniformMatrix4fv(glGetUniformLocation(program, "projection"), 1, GL_FALSE,
                        glm::value_ptr(projection));
+
     renderer = new SpriteRenderer(shader);
+    player = new Player(playerStart, playerSize);
+    enemy = new Enemy(enemyStart, enemySize);
+    world = new World(terrainFile, blockSize);
+    background = new Background();
 }
 
-void Game::handleEvents(float /*dt*/) {
-    if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) {
+void Game::handleEvents(float dt) {
+    Controls keys = readControls(window);
+    if (keys.quit) {
         glfwSetWindowShouldClose(window, true);
     }
+    applyControls(keys, *player, *enemy, dt);
+    advanceActors(player, enemy, *world, dt);
 }
 
-void Game::render(float /*dt*/) {}
+void Game::render(float dt) {
+    // "view" goes to the current program, which is always the one game shader.
+    const GLint viewLocation =
+        glGetUniformLocation(ResourceManager::GetShader("shader").ID, "view");
+    const glm::vec2 offset = cameraOffset(player->Position, player->Size, scrWidth, scrHeight);
+
+    glUniformMatrix4fv(viewLocation, 1, GL_FALSE, glm::value_ptr(parallaxView(offset)));
+    background->drawBackground(*renderer, dt);
+
+    glUniformMatrix4fv(viewLocation, 1, GL_FALSE, glm::value_ptr(mainView(offset)));
+    player->drawPlayer(*renderer);
+    // Terrain quads are already in world coordinates.
+    ResourceManager::GetShader("shader").SetMatrix4("model", glm::mat4(1.0f));
+    world->drawWorld(*renderer);
+}
+
+void Game::renderImgui() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+
+    ImGui::Begin("pemmelgrove");
+    ImGui::Text("Very nice game info window hmhmhmh tetyeysyessss");
+    ImGui::SliderFloat("Height", &player->Position.y, 0.0f, 4000.0f, "%.3f");
+    // Same visible label as the one above, but its own identity, so the two don't fight.
+    ImGui::SliderFloat("Height##positionX", &player->Position.x, 0.0f, 4000.0f, "%.3f");
+    ImGui::SliderFloat("MaxGrav", &player->maxGravity, 0.0f, 4000.0f, "%.3f");
+    ImGui::SliderFloat("Grav", &player->gravity, 0.0f, 2000.0f, "%.3f");
+    ImGui::SliderFloat("Leg boi", &player->jumpStrength, 0.0f, -3000.0f, "%.3f");
+    ImGui::SliderFloat("maxWalki", &player->maxWalkingSpeed, 0.0f, 10000.0f, "%.3f");
+    ImGui::SliderFloat("maxriunnkmmm", &player->maxRunningSpeed, 0.0f, 10000.0f, "%.3f");
+    ImGui::SliderFloat("walkaccilatraion oui", &player->hAcceleration, 0.0f, 10000.0f, "%.3f");
+    ImGui::SliderFloat("walkdeaccilatraion oui", &player->hDeacceleration, 0.0f, 5000.0f, "%.3f");
+    const float framerate = ImGui::GetIO().Framerate;
+    ImGui::Text("Application average %.3f ms/frame (%.1f FPS)", 1000.0f / framerate, framerate);
+    ImGui::End();
+
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}

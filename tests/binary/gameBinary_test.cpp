@@ -1,21 +1,15 @@
 // The real game binary on the private virtual display, handled the way a player's desktop would.
 #include "support/gameProcess.h"
+#include "support/pictures.h"
 #include "support/virtualDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 namespace {
 constexpr double startUpTimeout = 30.0; // s, software GL on a loaded machine
-const Rgb sky{89, 178, 255};            // (0.35, 0.7, 1.0) in 8 bits
-
-bool nearly(Rgb actual, Rgb expected) {
-    return std::abs(actual.r - expected.r) <= 1 && std::abs(actual.g - expected.g) <= 1 &&
-           std::abs(actual.b - expected.b) <= 1;
-}
 
 class GameBinaryTest : public ::testing::Test {
 protected:
@@ -37,9 +31,8 @@ TEST_F(GameBinaryTest, OpensAFullScreenSkyWindowAndClosesWhenTheWindowSystemAsks
     std::this_thread::sleep_for(std::chrono::seconds(2));
     Screenshot shot = display.grab();
     ASSERT_EQ(shot.width, 1920);
-    // The top-left corner of the first frames is open sky.
-    EXPECT_TRUE(nearly(shot.at(2, 2), sky))
-        << shot.at(2, 2).r << " " << shot.at(2, 2).g << " " << shot.at(2, 2).b;
+    // Clouds and terrain cover parts of it, but much of the upper half is open sky.
+    EXPECT_GT(1.0 - drawnShare(shot, 0, 0, shot.width, shot.height / 2), 0.2);
 
     display.requestClose(window);
     ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "the game ignored the close request";

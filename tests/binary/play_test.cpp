@@ -1,0 +1,122 @@
+// A player's first minute, on the private virtual display: the real binary, real key events,
+// and what ends up on screen.
+#include "support/gameProcess.h"
+#include "support/pictures.h"
+#include "support/virtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace {
+constexpr double startUpTimeout = 60.0; // s, software GL on a loaded machine
+constexpr int playerScreenX = 960, playerScreenY = 790;
+// The player's body on screen: its collision box around the centre the camera holds.
+constexpr int bodyLeft = playerScreenX - 46, bodyRight = playerScreenX + 46;
+constexpr int bodyTop = playerScreenY - 46, feet = playerScreenY + 96;
+
+void pause(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+class PlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.connected()) << "no virtual display";
+        game = std::make_unique<GameProcess>(gameBinDirectory());
+        window = display.waitForWindow("Game", startUpTimeout);
+        ASSERT_NE(window, 0u) << game->output() << game->errors();
+        // Let the player fall the few pixels onto the ground and the first frames settle.
+        pause(2.0);
+    }
+
+    void quit() {
+        display.pressKey("Escape");
+        pause(0.3);
+        display.releaseKey("Escape");
+        ASSERT_TRUE(game->waitForExit(startUpTimeout)) << "Escape did not end the game";
+        EXPECT_EQ(game->exitStatus(), 0) << game->errors();
+    }
+
+    VirtualDisplay display;
+    std::unique_ptr<GameProcess> game;
+    XWindow window = 0;
+};
+} // namespace
+
+TEST_F(PlayTest, StartUpPrintsOnlyTheCloudLinesAndEscapeQuits) {
+    quit();
+    std::istringstream output(game->output());
+    const std::regex cloudLine("secondTileX: [0-9]+");
+    int lines = 0;
+    for (std::string line; std::getline(output, line); ++lines) {
+        EXPECT_TRUE(std::regex_match(line, cloudLine)) << "unexpected output: " << line;
+    }
+    EXPECT_EQ(lines, 51);
+}
+
+TEST_F(PlayTest, FirstFramesShowSkyCloudsTerrainAndThePlayerWhereTheCameraHoldsIt) {
+    Screenshot shot = display.grab();
+    shot.savePng(std::string(BUILD_DIR) + "/first-frame.png");
+
+    EXPECT_GT(drawnShare(shot, bodyLeft, bodyTop, bodyRight, feet), 0.25) << "no player";
+    EXPECT_GT(drawnShare(shot, bodyLeft, feet + 8, bodyRight, shot.height), 0.95)
+        << "no ground under the player";
+    long sky = 0, cloud = 0;
+    for (int y = 0; y < playerScreenY - 200; y += 2) {
+        for (int x = 0; x < shot.width; x += 2) {
+            Rgb colour = shot.at(x, y);
+            sky += isSky(colour);
+            cloud += isCloud(colour);
+        }
+    }
+    EXPECT_GT(sky, 100000) << "no open sky";
+    EXPECT_GT(cloud, 500) << "no clouds";
+    quit();
+}
+
+TEST_F(PlayTest, HoldingDWalksRightWithCloudsFollowingAtAFifth) {
+    Screenshot before = display.grab();
+    display.pressKey("d");
+    pause(1.0);
+    display.releaseKey("d");
+    pause(0.8);
+    Screenshot after = display.grab();
+    after.savePng(std::string(BUILD_DIR) + "/after-walking.png");
+
+    int terrainShift = horizontalShift(before, after, feet + 8, before.height - 8, 700,
+                                       bodyLeft - 60, bodyRight + 60);
+    EXPECT_LT(terrainShift, -150) << "the terrain should move left as the player walks right";
+    EXPECT_GT(terrainShift, -700);
+    int cloudShift = horizontalShift(before, after, 0, 300, 160);
+    EXPECT_NEAR(cloudShift, terrainShift / 5.0, 8.0) << "terrain moved " << terrainShift;
+    EXPECT_GT(drawnShare(after, bodyLeft, bodyTop, bodyRight, feet), 0.25)
+        << "the camera keeps the player in place";
+    quit();
+}
+
+TEST_F(PlayTest, SpaceJumpsAndTheCameraRisesWithThePlayer) {
+    Screenshot standing = display.grab();
+    display.pressKey("space");
+    pause(0.1);
+    display.releaseKey("space");
+    int highest = 0;
+    for (int look = 0; look < 4; ++look) {
+        Screenshot inAir = display.grab();
+        int rise = verticalShift(standing, inAir, bodyRight + 20, bodyRight + 300, feet - 20,
+                                 feet + 40, 150);
+        highest = std::max(highest, rise);
+    }
+    EXPECT_GT(highest, 40) << "the ground should drop on screen while the player is in the air";
+    pause(1.5);
+    Screenshot landed = display.grab();
+    EXPECT_EQ(
+        verticalShift(standing, landed, bodyRight + 20, bodyRight + 300, feet - 20, feet + 40, 150),
+        0)
+        << "the player lands back where it started";
+    quit();
+}
