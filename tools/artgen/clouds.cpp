@@ -46,7 +46,9 @@ void shadeCloud(Image& sheet, int x0, int y0, const Mask& m, const std::vector<L
             if (!m.get(x, y))
                 continue;
             Rgba c = kBody;
-            if (const Lobe* front = frontLobe(lobes, x, y)) {
+            // Creases stop short of the underside so its edge stays one clean band.
+            const Lobe* front = y < h - 4 ? frontLobe(lobes, x, y) : nullptr;
+            if (front) {
                 float dx = x + 0.5f - (front->x - 0.3f * front->r);
                 float dy = y + 0.5f - (front->y - 0.4f * front->r);
                 if (std::sqrt(dx * dx + dy * dy) > 1.05f * front->r)
