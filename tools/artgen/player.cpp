@@ -171,8 +171,9 @@ void drawTorso(Image& img, Vec hip, Vec shoulders) {
     img.set(front - 2, by, kBuckle);
 }
 
-// A round head with a cowlick, hair swept back, bangs over the brow and a big eye.
-void drawHead(Image& img, Vec c, bool blink) {
+// A round head with a cowlick, hair swept back, bangs over the brow and a big eye. Returns
+// the head's outline, ink ring included, so later parts can stay out from under the chin.
+Mask drawHead(Image& img, Vec c, bool blink) {
     Mask face(P, P), hair(P, P);
     face.ellipse(c.x + 0.3f, c.y, 5.5f, 5.2f);
     face.ellipse(c.x + 1.3f, c.y + 2.0f, 4.3f, 3.4f); // cheek and chin sit forward
@@ -218,30 +219,42 @@ void drawHead(Image& img, Vec c, bool blink) {
     }
     img.set(eyeX, eyeY + 3, kBlush);
     img.set(eyeX - 1, eyeY + 3, kBlush);
+    Mask outline = head;
+    for (int y = 0; y < P; ++y)
+        for (int x = 0; x < P; ++x)
+            if (head.get(x - 1, y) || head.get(x + 1, y) || head.get(x, y - 1) ||
+                head.get(x, y + 1))
+                outline.set(x, y);
+    return outline;
 }
 
-// The scarf's knot sits at the throat; its tail trails behind, hanging when still and
-// streaming back when moving.
-void drawScarf(Image& img, Vec neck, float wave, float lift, bool tailOnly) {
+// The scarf's knot sits at the throat, tucked under the chin; its tail trails behind,
+// hanging when still and streaming back when moving.
+void drawScarf(Image& img, Vec neck, float wave, float lift, const Mask* chin) {
     Mask tail(P, P), knot(P, P);
-    Vec prev = neck + Vec{-1.5f, 0.5f};
+    Vec prev = neck + Vec{-1.5f, 1.5f};
     const int segments = 4;
     for (int i = 1; i <= segments; ++i) {
         float t = float(i) / segments;
         float back = 7.5f * t * (0.35f + 0.65f * std::abs(lift));
         float drop = 6.0f * t * (1 - std::abs(lift)) - (lift < 0 ? 6.0f * t * -lift : 0.0f);
         float ripple = std::sin(wave + t * 4.0f) * 1.2f * t;
-        Vec p = neck + Vec{-1.5f - back, 0.5f + drop + ripple};
+        Vec p = neck + Vec{-1.5f - back, 1.5f + drop + ripple};
         p.x = std::max(p.x, 16.0f);
         tail.capsule(prev.x, prev.y, p.x, p.y, i == segments ? 1.1f : 1.5f);
         prev = p;
     }
-    if (tailOnly) {
+    if (!chin) {
         paintPart(img, tail, kScarf);
         return;
     }
-    knot.ellipse(neck.x + 0.3f, neck.y + 0.6f, 4.3f, 1.9f);
-    paintPart(img, knot, kScarf);
+    knot.ellipse(neck.x + 0.2f, neck.y + 1.7f, 4.4f, 1.6f);
+    Image layer(P, P);
+    paintPart(layer, knot, kScarf);
+    for (int y = 0; y < P; ++y)
+        for (int x = 0; x < P; ++x)
+            if (layer.opaque(x, y) && !chin->get(x, y))
+                img.set(x, y, layer.get(x, y));
 }
 
 Image drawPlayer(const Pose& p) {
@@ -249,14 +262,15 @@ Image drawPlayer(const Pose& p) {
     Vec shoulders = p.hip + Vec{p.lean, -p.torso};
     Vec neck = shoulders + Vec{0.3f, 0.4f};
     Vec head = shoulders + Vec{0.8f, -5.0f} + p.head;
-    drawScarf(cell, neck, p.scarfWave, p.scarfLift, true);
+    drawScarf(cell, neck, p.scarfWave, p.scarfLift, nullptr);
     drawArm(cell, shoulders + Vec{-0.6f, 1.6f}, p.farArm, true);
     drawLeg(cell, p.hip + Vec{-0.6f, 0}, p.farLeg, true);
     drawTorso(cell, p.hip, shoulders);
     drawLeg(cell, p.hip + Vec{0.6f, 0}, p.nearLeg, false);
-    drawScarf(cell, neck, p.scarfWave, p.scarfLift, false);
-    drawHead(cell, head, p.blink);
+    Mask chin = drawHead(cell, head, p.blink);
     drawArm(cell, shoulders + Vec{0.2f, 1.8f}, p.nearArm, false);
+    // The knot goes over the near shoulder but under the chin.
+    drawScarf(cell, neck, p.scarfWave, p.scarfLift, &chin);
     return cell;
 }
 
