@@ -22,6 +22,8 @@ public:
     ~Game();
 
     GLFWwindow* getWindow();
+    // Read-only, for tools that watch the game (the tuning window writes through its own fields).
+    const Player* getPlayer() const { return player; }
 
     void init();
     void handleEvents(float dt);

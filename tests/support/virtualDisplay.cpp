@@ -107,6 +107,21 @@ void VirtualDisplay::releaseKey(const char* keyName) {
     XFlush(display);
 }
 
+void VirtualDisplay::movePointer(int x, int y) {
+    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+    XFlush(display);
+}
+
+void VirtualDisplay::pressButton() {
+    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    XFlush(display);
+}
+
+void VirtualDisplay::releaseButton() {
+    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XFlush(display);
+}
+
 Screenshot VirtualDisplay::grab() {
     Screenshot shot;
     Window root = DefaultRootWindow(display);

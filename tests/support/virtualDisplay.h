@@ -45,6 +45,11 @@ public:
     void pressKey(const char* keyName);
     void releaseKey(const char* keyName);
 
+    // The pointer and its left button, through XTEST as well.
+    void movePointer(int x, int y);
+    void pressButton();
+    void releaseButton();
+
     Screenshot grab();
 
 private:
