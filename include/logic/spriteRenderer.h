@@ -6,11 +6,8 @@
 #include <glad/gl.h>
 #include <glm/glm.hpp>
 
-// Draws one textured quad per call: a sheet tile at a position and size in world pixels.
-//
-// The quad layout shared with terrain blocks and clouds: four vertices of (x, y, u, v) floats at
-// attribute 0, 16-byte stride, in the corner order bottom-left, top-right, top-left, bottom-right,
-// carrying (uL, vB), (uR, vT), (uL, vT), (uR, vB) of a tile rectangle.
+// Draws one textured quad per call (see logic/quad.h): a sheet tile at a position and size in
+// world pixels, its four corners uploaded afresh each time.
 class SpriteRenderer {
 public:
     explicit SpriteRenderer(Shader& shader);
