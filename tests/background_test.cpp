@@ -23,11 +23,7 @@ class CloudTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(ensureGlContext(), nullptr);
-        shader = ResourceManager::LoadShader("../shaders/shader.vert", "../shaders/shader.frag",
-                                             nullptr, "shader");
-        shader.Use();
-        shader.SetInteger("image", 0);
-        shader.SetMatrix4("view", glm::mat4(1.0f));
+        shader = useGameShader(1, 1);
     }
 
     Shader shader;

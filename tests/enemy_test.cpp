@@ -1,6 +1,7 @@
 #include "enemy.h"
 
 #include "actorMotion.h"
+#include "support/expectations.h"
 #include "support/glContext.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,6 @@ protected:
     void SetUp() override { ASSERT_NE(ensureGlContext(), nullptr); }
 };
 
-void expectRect(glm::vec4 actual, glm::vec4 expected) {
-    EXPECT_FLOAT_EQ(actual.x, expected.x);
-    EXPECT_FLOAT_EQ(actual.y, expected.y);
-    EXPECT_FLOAT_EQ(actual.z, expected.z);
-    EXPECT_FLOAT_EQ(actual.w, expected.w);
-}
 } // namespace
 
 TEST_F(EnemyMotion, StartsWithThePlayersTuningButItsOwnJumpAndAnInvertedBox) {

@@ -1,6 +1,7 @@
 #include "player.h"
 
 #include "actorMotion.h"
+#include "support/expectations.h"
 #include "support/glContext.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,6 @@ class PlayerMotion : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(ensureGlContext(), nullptr); }
 };
-
-void expectRect(glm::vec4 actual, glm::vec4 expected) {
-    EXPECT_FLOAT_EQ(actual.x, expected.x);
-    EXPECT_FLOAT_EQ(actual.y, expected.y);
-    EXPECT_FLOAT_EQ(actual.z, expected.z);
-    EXPECT_FLOAT_EQ(actual.w, expected.w);
-}
 
 void expectBody(const c2AABB& body, glm::vec2 min, glm::vec2 max) {
     EXPECT_FLOAT_EQ(body.min.x, min.x);

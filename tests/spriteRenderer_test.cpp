@@ -44,13 +44,7 @@ class SpriteRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(ensureGlContext(), nullptr);
-        shader = ResourceManager::LoadShader("../shaders/shader.vert", "../shaders/shader.frag",
-                                             nullptr, "shader");
-        shader.Use();
-        shader.SetInteger("image", 0);
-        shader.SetMatrix4("projection", glm::ortho(0.0f, float(targetWidth), float(targetHeight),
-                                                   0.0f, -1.0f, 1.0f));
-        shader.SetMatrix4("view", glm::mat4(1.0f));
+        shader = useGameShader(targetWidth, targetHeight);
     }
 
     // Draws tile 0 at world (8, 4) with size (16, 8) and returns the picture.

@@ -1,5 +1,6 @@
 #include "animationManager.h"
 
+#include "support/expectations.h"
 #include "support/glContext.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,6 @@ protected:
     void SetUp() override { ASSERT_NE(ensureGlContext(), nullptr); }
 };
 
-// Every component must come out exactly as single-precision arithmetic gives it.
-void expectExactly(glm::vec4 actual, glm::vec4 expected) {
-    EXPECT_FLOAT_EQ(actual.x, expected.x);
-    EXPECT_FLOAT_EQ(actual.y, expected.y);
-    EXPECT_FLOAT_EQ(actual.z, expected.z);
-    EXPECT_FLOAT_EQ(actual.w, expected.w);
-}
 } // namespace
 
 TEST_F(TileSetTest, SingleTilesMapOneRowUpFromTheirIndexRow) {
@@ -41,7 +35,7 @@ TEST_F(TileSetTest, SingleTilesMapOneRowUpFromTheirIndexRow) {
         SCOPED_TRACE(::testing::Message()
                      << "dims " << c.dims.x << "x" << c.dims.y << " tile " << c.index);
         tileSet sheet(Texture(), c.dims);
-        expectExactly(sheet.getUVs(c.index), c.expected);
+        expectRect(sheet.getUVs(c.index), c.expected);
     }
 }
 
@@ -52,6 +46,6 @@ TEST_F(TileSetTest, ExtendedBlockCoversSeveralTilesAndReportsItsWidth) {
     glm::vec4 uvs = clouds.getUVsExtended(42, 6, 2);
     std::cout.rdbuf(original);
 
-    expectExactly(uvs, {0.1f, 0.1f, 0.4f, 0.0f});
+    expectRect(uvs, {0.1f, 0.1f, 0.4f, 0.0f});
     EXPECT_EQ(captured.str(), "secondTileX: 6\n");
 }

@@ -1,6 +1,7 @@
 #include "logic/resourceManager.h"
 #include "world.h"
 
+#include "support/expectations.h"
 #include "support/glContext.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -40,13 +41,6 @@ protected:
                                  "_" + std::to_string(::getpid()) + ".txt";
         std::ofstream(path, std::ios::binary) << text;
         return World(path.c_str(), blockSize);
-    }
-
-    static void expectRectangle(glm::vec4 actual, glm::vec4 expected) {
-        EXPECT_FLOAT_EQ(actual.x, expected.x);
-        EXPECT_FLOAT_EQ(actual.y, expected.y);
-        EXPECT_FLOAT_EQ(actual.z, expected.z);
-        EXPECT_FLOAT_EQ(actual.w, expected.w);
     }
 };
 } // namespace
@@ -88,7 +82,7 @@ TEST_F(WorldTest, OneCodeGivesOneBlockInWorldCoordinates) {
     EXPECT_EQ(block.size, glm::vec2(32.0f, 32.0f));
     EXPECT_EQ(block.blockType, 1);
     // Code 1 shows the top row's second cell.
-    expectRectangle(block.spriteUVs, {0.1f, 0.1f, 0.2f, 0.0f});
+    expectRect(block.spriteUVs, {0.1f, 0.1f, 0.2f, 0.0f});
     EXPECT_FLOAT_EQ(block.objectBody.min.x, 31.68f);
     EXPECT_FLOAT_EQ(block.objectBody.min.y, 0.0f);
     EXPECT_FLOAT_EQ(block.objectBody.max.x, 63.68f);
@@ -108,7 +102,7 @@ TEST_F(WorldTest, OneCodeGivesOneBlockInWorldCoordinates) {
 TEST_F(WorldTest, CodeTenShowsTheSecondRowsFirstCell) {
     World world = worldFrom("10");
     ASSERT_EQ(world.objects.size(), 1u);
-    expectRectangle(world.objects[0]->spriteUVs, {0.0f, 0.2f, 0.1f, 0.1f});
+    expectRect(world.objects[0]->spriteUVs, {0.0f, 0.2f, 0.1f, 0.1f});
 }
 
 TEST_F(WorldTest, BlocksComeRowByRowWithinTheFirstRowsWidth) {
@@ -170,14 +164,7 @@ TEST_F(WorldTest, DrawnBlocksCoverTheirOwnSquaresInCreationOrder) {
                                           static_cast<unsigned char>(10 + 12 * ty), 200, 255};
     };
 
-    Shader shader = ResourceManager::LoadShader("../shaders/shader.vert", "../shaders/shader.frag",
-                                                nullptr, "shader");
-    shader.Use();
-    shader.SetInteger("image", 0);
-    shader.SetMatrix4("projection",
-                      glm::ortho(0.0f, float(width), float(height), 0.0f, -1.0f, 1.0f));
-    shader.SetMatrix4("view", glm::mat4(1.0f));
-    shader.SetMatrix4("model", glm::mat4(1.0f));
+    Shader shader = useGameShader(width, height);
 
     World world = worldFrom("1 2 0\n0 3 15\n", {cell, cell});
     ASSERT_EQ(world.objects.size(), 4u);

@@ -1,5 +1,9 @@
 #include "support/glContext.h"
 
+#include "logic/resourceManager.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 #include <iostream>
 
@@ -64,4 +68,16 @@ std::vector<unsigned char> OffscreenTarget::readPixels() const {
                     topDown.begin() + row * rowBytes);
     }
     return topDown;
+}
+
+Shader useGameShader(int width, int height) {
+    Shader shader = ResourceManager::LoadShader("../shaders/shader.vert", "../shaders/shader.frag",
+                                                nullptr, "shader");
+    shader.Use();
+    shader.SetInteger("image", 0);
+    shader.SetMatrix4("projection", glm::ortho(0.0f, static_cast<float>(width),
+                                               static_cast<float>(height), 0.0f, -1.0f, 1.0f));
+    shader.SetMatrix4("view", glm::mat4(1.0f));
+    shader.SetMatrix4("model", glm::mat4(1.0f));
+    return shader;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/shader.h"
+
 #include <glad/gl.h>
 
 #include <GLFW/glfw3.h>
@@ -29,3 +31,8 @@ private:
     GLuint framebuffer = 0;
     GLuint colour = 0;
 };
+
+// The game's own shader program, registered as "shader" as the game does, made current with
+// texture unit 0, identity view and model, and a projection that maps world pixels one to one
+// onto a target of this size.
+Shader useGameShader(int width, int height);
