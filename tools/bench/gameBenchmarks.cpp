@@ -6,6 +6,7 @@
 
 #include "enemy.h"
 #include "logic/resourceManager.h"
+#include "logic/spriteRenderer.h"
 #include "player.h"
 #include "simulation.h"
 #include "world.h"
@@ -179,8 +180,39 @@ void BM_BuildWorld(benchmark::State& state) {
     state.counters["per_block"] = benchmark::Counter(static_cast<double>(blocks),
                                                      benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
+    // What the game itself keeps per block on the heap: the block and its tile sheet (the
+    // driver's vertex array and two buffers come on top).
+    state.counters["own_bytes_per_block"] = static_cast<double>(sizeof(Object) + sizeof(tileSet));
 }
 BENCHMARK(BM_BuildWorld)
+    ->UseRealTime()
+    ->ArgName("blocks")
+    ->ArgsProduct({levelSizes})
+    ->Unit(benchmark::kMillisecond);
+
+// What drawing the terrain costs the drawing thread: every block's binds and draw call. The
+// matrices are left at zero, so every quad collapses to a point and nothing is rasterised; the
+// CPU time of this thread is the cost of handing the blocks to GL, which the real game pays on
+// top of filling the screen (the driver's worker threads are not counted).
+void BM_DrawWorld(benchmark::State& state) {
+    if (!needContext(state)) {
+        return;
+    }
+    World& world = levelWorld(state.range(0));
+    Shader shader = ResourceManager::LoadShader("../shaders/shader.vert", "../shaders/shader.frag",
+                                                nullptr, "shader");
+    shader.Use();
+    SpriteRenderer renderer(shader);
+    for (auto _ : state) {
+        world.drawWorld(renderer);
+        glFinish();
+    }
+    labelLevel(state, world.objects.size());
+    state.counters["per_block"] = benchmark::Counter(static_cast<double>(world.objects.size()),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DrawWorld)
     ->ArgName("blocks")
     ->ArgsProduct({levelSizes})
     ->Unit(benchmark::kMillisecond);
@@ -205,7 +237,7 @@ void BM_CloudSheetLoads(benchmark::State& state) {
     }
     state.counters["loads"] = cloudCount;
 }
-BENCHMARK(BM_CloudSheetLoads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloudSheetLoads)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One decode of the sheet alone, without GL, to split a load into decoding and uploading.
 void BM_CloudSheetDecodeOnly(benchmark::State& state) {
@@ -236,7 +268,7 @@ void BM_ShaderLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ShaderLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShaderLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

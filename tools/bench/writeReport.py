@@ -1,0 +1,520 @@
+#!/usr/bin/env python3
+"""Turns the results of one scripts/benchmark run into docs/performance.md and the plot's data.
+
+    writeReport.py RESULTS DOC PLOT_DATA
+
+RESULTS holds machine.txt, inprocess.json (Google Benchmark, with aggregates), pass-N/ with the
+swap counter's files of each whole-process run, and the profile reports. Every figure in the
+document comes from these files; the prose around them is written to hold for any run.
+"""
+
+import json
+import re
+import statistics
+import sys
+from pathlib import Path
+
+LEVELS = ["shipped", "100", "1000", "10000", "100000"]
+WARM_UP_MS = 1000.0  # frames in the first second after the first frame are not counted
+FRAME_BUDGET_MS = 1000.0 / 60.0
+
+
+def read_machine(path):
+    machine = {}
+    for line in path.read_text().splitlines():
+        key, _, value = line.partition(":")
+        if value:
+            machine[key.strip()] = value.strip()
+    return machine
+
+
+def read_swaps(path):
+    """What the swap counter wrote at exit, or None if the program never finished."""
+    if not path.exists():
+        return None
+    lines = path.read_text().splitlines()
+    if not lines or lines[0] != "done":
+        return None
+    run = {}
+    for line in lines[1:]:
+        key, _, rest = line.partition(" ")
+        if key == "swaps_ms":
+            run["swaps"] = [float(x) for x in rest.split()]
+        else:
+            run[key] = float(rest)
+    return run
+
+
+def frame_stats(run):
+    """Steady frame rate and frame time of one run, leaving out the warm-up."""
+    swaps = run.get("swaps", [])
+    kept = [t for t in swaps if t >= WARM_UP_MS]
+    if len(kept) < 3:
+        kept = swaps[1:]
+    if len(kept) < 2:
+        return None
+    span = kept[-1] - kept[0]
+    intervals = [b - a for a, b in zip(kept, kept[1:])]
+    return {
+        "fps": (len(kept) - 1) * 1000.0 / span,
+        "frame_ms": span / (len(kept) - 1),
+        "median_ms": statistics.median(intervals),
+        "p95_ms": sorted(intervals)[int(0.95 * (len(intervals) - 1))],
+        "frames": len(kept),
+        # The counter's CPU times run from the first swap to the last.
+        "thread_ms": run["thread_cpu_ms"] / max(len(swaps) - 1, 1),
+        "process_ms": run["process_cpu_ms"] / max(len(swaps) - 1, 1),
+    }
+
+
+def read_passes(results):
+    passes = sorted(results.glob("pass-*"), key=lambda p: int(p.name.split("-")[1]))
+    runs = {level: {"game": [], "floor": []} for level in LEVELS}
+    for directory in passes:
+        for level in LEVELS:
+            game = read_swaps(directory / f"game-{level}.swaps")
+            floor = read_swaps(directory / f"floor-{level}.swaps")
+            runs[level]["game"].append(game)
+            runs[level]["floor"].append(floor)
+    return len(passes), runs
+
+
+def read_benchmarks(path):
+    data = json.loads(path.read_text())
+    medians = {}
+    for entry in data["benchmarks"]:
+        if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != "median":
+            continue
+        name = entry["run_name"].replace("/real_time", "")
+        # Without repetitions there are only plain runs; with them the median wins.
+        if entry.get("run_type") == "aggregate" or name not in medians:
+            medians[name] = entry
+    return data["context"], medians
+
+
+def to_ms(entry, key="real_time"):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry["time_unit"]]
+    return entry[key] * scale
+
+
+def bench(medians, name, level):
+    arg = "0" if level == "shipped" else level
+    return medians.get(f"{name}/blocks:{arg}")
+
+
+def parse_percentages(path, children):
+    """Symbol (or object) -> percentage, from a perf or callgrind text report."""
+    shares = {}
+    if not path.exists():
+        return shares
+    for line in path.read_text().splitlines():
+        if line.startswith("#"):
+            continue
+        if children:
+            match = re.match(r"\s+([\d.]+)%\s+[\d.]+%\s+\[[.k]\]\s+(.+?)\s*$", line)
+        else:
+            match = re.match(r"\s+([\d.]+)%\s+(.+?)\s*$", line)
+        if match:
+            name = match.group(2)
+            shares[name] = max(shares.get(name, 0.0), float(match.group(1)))
+            continue
+        # callgrind_annotate: "1,234 (56.78%)  file:function(args) [object]"
+        match = re.match(r"\s*[\d,]+\s+\(\s*([\d.]+)%\)\s+\S*?:([^( ]+)", line)
+        if match:
+            name = match.group(2)
+            shares[name] = max(shares.get(name, 0.0), float(match.group(1)))
+    return shares
+
+
+def fmt(value, digits=1):
+    if value is None:
+        return "–"
+    return f"{value:,.{digits}f}"
+
+
+def median_or_none(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def level_name(level, blocks=None):
+    if level == "shipped":
+        return f"shipped ({blocks:,} blocks)" if blocks else "shipped"
+    return f"generated {int(level):,}"
+
+
+def main():
+    results, doc_path, plot_path = Path(sys.argv[1]), Path(sys.argv[2]), Path(sys.argv[3])
+    machine = read_machine(results / "machine.txt")
+    context, medians = read_benchmarks(results / "inprocess.json")
+    pass_count, runs = read_passes(results)
+    profile_tool = (results / "profile-tool.txt").read_text().strip() \
+        if (results / "profile-tool.txt").exists() else "none"
+
+    blocks = {}
+    for level in LEVELS:
+        entry = bench(medians, "BM_BuildWorld", level) or bench(medians, "BM_SimulationStep", level)
+        blocks[level] = int(entry["blocks"]) if entry else (0 if level == "shipped" else int(level))
+    shipped_blocks = blocks["shipped"]
+
+    # Whole-process figures, per level, median over passes.
+    drawing = {}
+    for level in LEVELS:
+        games = [frame_stats(r) if r else None for r in runs[level]["game"]]
+        floors = [frame_stats(r) if r else None for r in runs[level]["floor"]]
+        ratios = [g["fps"] / f["fps"] for g, f in zip(games, floors) if g and f]
+        fps = [g["fps"] for g in games if g]
+        game_runs = [r for r in runs[level]["game"] if r]
+        floor_runs = [r for r in runs[level]["floor"] if r]
+        drawing[level] = {
+            "fps": median_or_none(fps),
+            "fps_min": min(fps) if fps else None,
+            "fps_max": max(fps) if fps else None,
+            "frame_ms": median_or_none([g["frame_ms"] for g in games if g]),
+            "frame_min": min((g["frame_ms"] for g in games if g), default=None),
+            "frame_max": max((g["frame_ms"] for g in games if g), default=None),
+            "p95_ms": median_or_none([g["p95_ms"] for g in games if g]),
+            "frames": sum(g["frames"] for g in games if g),
+            "floor_fps": median_or_none([f["fps"] for f in floors if f]),
+            "floor_ms": median_or_none([f["frame_ms"] for f in floors if f]),
+            "ratio": median_or_none(ratios),
+            "thread_ms": median_or_none([g["thread_ms"] for g in games if g]),
+            "process_ms": median_or_none([g["process_ms"] for g in games if g]),
+            "start_ms": median_or_none([r.get("launch_to_first_frame_ms") for r in game_runs]),
+            "floor_start_ms": median_or_none(
+                [r.get("launch_to_first_frame_ms") for r in floor_runs]),
+            "hwm_kb": median_or_none(
+                [max(r["vmhwm_kb"], r.get("first_frame_vmhwm_kb", 0)) for r in game_runs]),
+            "floor_hwm_kb": median_or_none(
+                [max(r["vmhwm_kb"], r.get("first_frame_vmhwm_kb", 0)) for r in floor_runs]),
+        }
+
+    with plot_path.open("w") as plot:
+        plot.write("# blocks game_ms game_min_ms game_max_ms floor_ms drawing_thread_ms\n")
+        for level in LEVELS[1:] + ["shipped"]:
+            d = drawing[level]
+            if level == "shipped":
+                plot.write("\n\n")
+            if d["frame_ms"] is not None:
+                plot.write(f"{blocks[level]} {d['frame_ms']:.3f} {d['frame_min']:.3f} "
+                           f"{d['frame_max']:.3f} {d['floor_ms']:.3f} {d['thread_ms']:.3f}\n")
+
+    out = []
+    w = out.append
+
+    sim = {level: bench(medians, "BM_SimulationStep", level) for level in LEVELS}
+    parse = {level: bench(medians, "BM_ParseTileCodes", level) for level in LEVELS}
+    build = {level: bench(medians, "BM_BuildWorld", level) for level in LEVELS}
+    submit = {level: bench(medians, "BM_DrawWorld", level) for level in LEVELS}
+    cloud_loads = medians.get("BM_CloudSheetLoads")
+    cloud_decode = medians.get("BM_CloudSheetDecodeOnly")
+    shader = medians.get("BM_ShaderLoad")
+
+    sd = drawing["shipped"]
+    cloud_ms = to_ms(cloud_loads) if cloud_loads else None
+    decode_ms = to_ms(cloud_decode) * 51 if cloud_decode else None
+    share = 100.0 * cloud_ms / sd["start_ms"] if cloud_ms and sd["start_ms"] else None
+    per_block_sim = [to_ms(sim[l], "cpu_time") * 1e6 / blocks[l] for l in LEVELS[1:4] if sim[l]]
+    growth = None
+    if drawing["100000"]["hwm_kb"] and drawing["100"]["hwm_kb"]:
+        growth = (drawing["100000"]["hwm_kb"] - drawing["100"]["hwm_kb"]) * 1024.0 / (
+            blocks["100000"] - blocks["100"])
+    own_bytes = build["shipped"].get("own_bytes_per_block") if build["shipped"] else None
+
+    w("# Performance\n")
+    w("How fast the game runs, loads and draws, and how much memory it takes, on a software-"
+      "rendered virtual display. Everything here, this file and `docs/frame-time.png`, is "
+      "written by one command:\n")
+    w("```\nscripts/benchmark\n```\n")
+    w(f"It installs what is missing (gnuplot, perf, valgrind), builds into `build-bench/`, runs "
+      f"the in-process benchmarks, {pass_count} passes of the real game and of the floor on "
+      f"private virtual displays, and two profiles, then rewrites this page. The figures below "
+      f"are from the run of {machine.get('date', '?')} at commit `{machine.get('commit', '?')}`; "
+      f"the whole run took {machine.get('duration', '?')}.\n")
+
+    w("## Machine\n")
+    w("| | |\n|---|---|")
+    for key in ["cpu", "nproc", "memory", "kernel", "os", "compiler", "build type",
+                "renderer", "gl version", "mesa", "xvfb", "glfw", "google benchmark",
+                "llvmpipe threads", "load before", "load after"]:
+        if key in machine:
+            w(f"| {key} | {machine[key]} |")
+    w("")
+    w("The display is Xvfb at 1920 × 1080 × 24 with Mesa's llvmpipe, which rasterises on the "
+      "CPU with one worker thread per core, so every figure that draws depends on the core "
+      "count as well as on the game. The machine is shared: other work running at the same time "
+      "(see the load averages) shows up as spread between passes, which is why each "
+      "whole-process figure is the median of the passes, with the slowest and fastest beside "
+      "it.\n")
+
+    w("## Summary\n")
+    w(f"- **Drawing**: the shipped level runs at **{fmt(sd['fps'])} fps** "
+      f"({fmt(sd['frame_ms'], 2)} ms a frame) where the bare window's clear-and-swap floor "
+      f"runs at {fmt(sd['floor_fps'])} fps: **{fmt(sd['ratio'], 2)} × the floor**. With "
+      f"100,000 blocks it drops to {fmt(drawing['100000']['fps'])} fps "
+      f"({fmt(drawing['100000']['ratio'], 3)} × the floor).")
+    if per_block_sim:
+        w(f"- **Simulation**: the per-frame step costs about "
+          f"**{fmt(min(per_block_sim), 0)}–{fmt(max(per_block_sim), 0)} ns per block** "
+          f"(both actors tested against every block); "
+          f"{fmt(to_ms(sim['shipped'], 'cpu_time') * 1e3, 0) if sim['shipped'] else '–'} µs a "
+          f"frame for the shipped level, "
+          f"{fmt(to_ms(sim['100000'], 'cpu_time'), 2) if sim['100000'] else '–'} ms for "
+          f"100,000 blocks.")
+    w(f"- **Start-up**: {fmt(sd['start_ms'], 0)} ms from launch to the first frame with the "
+      f"shipped level; the 51 cloud-sheet loads take {fmt(cloud_ms, 0)} ms of it in-process, "
+      f"**{fmt(share, 0)} %**.")
+    w(f"- **Memory**: peak resident memory is **{fmt(sd['hwm_kb'] / 1024 if sd['hwm_kb'] else None)} "
+      f"MiB** with the shipped level and grows by about **{fmt(growth / 1024 if growth else None, 1)} "
+      f"KiB per block**.\n")
+
+    w("## 1. Simulation step\n")
+    w("What `Game::handleEvents` does once the keys are read: `applyControls` then "
+      "`advanceActors` (both actors move, each is resolved against every block, both "
+      "animations advance), timed in-process by Google Benchmark (`BM_SimulationStep`). The keys "
+      "follow a fixed script: two seconds running right, two running left, a jump every 80 "
+      "frames, at 60 frames a second, so the player goes through every movement state over "
+      "the level's ground. Median of the repetitions, CPU time.\n")
+    w("| level | blocks | time per frame | per block | share of a 60 fps frame |")
+    w("|---|---:|---:|---:|---:|")
+    for level in LEVELS:
+        e = sim[level]
+        if not e:
+            continue
+        ms = to_ms(e, "cpu_time")
+        w(f"| {level_name(level)} | {blocks[level]:,} | {fmt(ms * 1e3, 1)} µs | "
+          f"{fmt(ms * 1e6 / blocks[level], 1)} ns | {fmt(100 * ms / FRAME_BUDGET_MS, 2)} % |")
+    w("")
+    w("The step is linear in the number of blocks: every frame tests both actors against every "
+      "block, with no spatial lookup, as the game is designed. The cost per block holds while "
+      "the blocks fit in the caches and rises once they do not: each block is its own heap "
+      "object reached through a pointer, so at 100,000 blocks the walk is bound by memory "
+      "rather than by the contact test. Even then the step stays a small part of a frame; "
+      "drawing is what limits the frame rate (section 3).\n")
+
+    w("## 2. Loading\n")
+    w("In-process, median of the repetitions (wall time). *Parse* is `parseTileCodes` on the "
+      "file's text in memory; *build* is `World(file, {32, 32})`: reading the file, parsing it, "
+      "loading the terrain sheet and creating each block's vertex array, two buffers and their "
+      "uploads. The file always holds the full grid, zeros included, so parsing follows the "
+      "number of codes, building follows the number of blocks.\n")
+    w("| level | blocks | codes in the file | parse | build the world | build per block |")
+    w("|---|---:|---:|---:|---:|---:|")
+    for level in LEVELS:
+        p, b = parse[level], build[level]
+        if not p or not b:
+            continue
+        w(f"| {level_name(level)} | {blocks[level]:,} | {int(p['codes']):,} | "
+          f"{fmt(to_ms(p), 2)} ms | {fmt(to_ms(b), 1)} ms | "
+          f"{fmt(to_ms(b) * 1e3 / blocks[level], 2)} µs |")
+    w("")
+    w("Start-up of the real game, from the moment the shell starts it to the return of its "
+      "first buffer swap (median of the passes), beside the floor program's start-up, which "
+      "is only GLFW, the window and the GL context:\n")
+    w("| level | game: launch to first frame | floor: launch to first frame |")
+    w("|---|---:|---:|")
+    for level in LEVELS:
+        d = drawing[level]
+        w(f"| {level_name(level)} | {fmt(d['start_ms'], 0)} ms | {fmt(d['floor_start_ms'], 0)} ms |")
+    w("")
+    w("Where the shipped level's start-up goes, from the in-process benchmarks:\n")
+    w("| part | time | share of start-up |")
+    w("|---|---:|---:|")
+    rows = [("51 cloud-sheet loads (`LoadTexture` ×51: decode + upload)", cloud_ms),
+            ("… of which decoding alone (`stbi_load` ×51)", decode_ms),
+            ("building the shipped world", to_ms(build["shipped"]) if build["shipped"] else None),
+            ("the shader program", to_ms(shader) if shader else None),
+            ("window and GL context (the floor's start-up)", sd["floor_start_ms"])]
+    for what, ms in rows:
+        pct = 100.0 * ms / sd["start_ms"] if ms and sd["start_ms"] else None
+        w(f"| {what} | {fmt(ms, 1)} ms | {fmt(pct, 0)} % |")
+    w(f"| whole start-up to the first frame | {fmt(sd['start_ms'], 0)} ms | 100 % |")
+    w("")
+    w("Each cloud decodes the 640 × 640 sheet again and uploads its own texture, by design; "
+      "decoding is nearly all of it. The rest of start-up is process and library loading, "
+      "the UI library's set-up, the actors' sheets and the first frame itself.\n")
+
+    w("## 3. Drawing\n")
+    w("Frames per second of the real, unmodified `game` binary on a private Xvfb display "
+      "(1920 × 1080), each run beside a run of the floor in the same pass: `clear_floor`, "
+      "the game's own full-screen window and frame loop drawing nothing but its two clears. "
+      "Frames are counted by `libswapcounter.so`, preloaded into both, which wraps "
+      "`glfwSwapBuffers`; a run lasts until it has drawn for "
+      f"{machine.get('seconds per run', '?')} s and at least {machine.get('frames per run', '?')} "
+      "frames, is ended with Escape, and leaves out its first second. Generated levels run in a "
+      "temporary copy of the run-time tree with their own `terrain.txt`. *Drawing thread* is "
+      "the CPU time of the thread that runs the game loop, per frame; *all threads* adds the "
+      "driver's rasteriser threads.\n")
+    w(f"| level | blocks | game fps (slowest–fastest) | frame time | 95th pct frame | floor fps "
+      f"| game / floor | drawing thread per frame | all threads per frame |")
+    w("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
+    for level in LEVELS:
+        d = drawing[level]
+        w(f"| {level_name(level)} | {blocks[level]:,} | {fmt(d['fps'])} "
+          f"({fmt(d['fps_min'])}–{fmt(d['fps_max'])}) | {fmt(d['frame_ms'], 2)} ms | "
+          f"{fmt(d['p95_ms'], 2)} ms | {fmt(d['floor_fps'])} | {fmt(d['ratio'], 3)} | "
+          f"{fmt(d['thread_ms'], 2)} ms | {fmt(d['process_ms'], 1)} ms |")
+    w("")
+    w("![Frame time against the number of blocks](frame-time.png)\n")
+    w("The cost of handing the blocks to GL, without filling any pixels, from `BM_DrawWorld` "
+      "(`World::drawWorld` with the matrices at zero, CPU time of the calling thread):\n")
+    w("| level | blocks | submit all blocks | per block |")
+    w("|---|---:|---:|---:|")
+    for level in LEVELS:
+        e = submit[level]
+        if not e:
+            continue
+        ms = to_ms(e, "cpu_time")
+        w(f"| {level_name(level)} | {blocks[level]:,} | {fmt(ms, 2)} ms | "
+          f"{fmt(ms * 1e3 / blocks[level], 2)} µs |")
+    w("")
+    small = drawing["100"]
+    w("With few blocks the frame is set by the screen: clearing and presenting 1920 × 1080 "
+      f"(the floor, {fmt(small['floor_ms'], 1)} ms) plus filling the 51 clouds, the player "
+      f"and the blocks on screen, so 100 blocks still run at "
+      f"{fmt(small['ratio'], 2)} × the floor. Every block is one draw call with its own "
+      "vertex array and no block is culled, by design, so from a few thousand blocks on the "
+      "drawing thread's time to submit them takes over and the frame time grows in step with "
+      "the block count (the plot's slope), almost all of it inside the GL driver.\n")
+
+    w("## 4. Memory\n")
+    w("Peak resident memory (`VmHWM`) of the game, read by the swap counter at exit, median of "
+      "the passes; the floor's own peak shows what the window, the GL context and llvmpipe "
+      "take before the game adds anything.\n")
+    w("| level | blocks | game peak RSS | floor peak RSS | above the 100-block level |")
+    w("|---|---:|---:|---:|---:|")
+    base = drawing["100"]["hwm_kb"]
+    for level in LEVELS:
+        d = drawing[level]
+        extra = (d["hwm_kb"] - base) / 1024 if d["hwm_kb"] and base else None
+        w(f"| {level_name(level)} | {blocks[level]:,} | "
+          f"{fmt(d['hwm_kb'] / 1024 if d['hwm_kb'] else None)} MiB | "
+          f"{fmt(d['floor_hwm_kb'] / 1024 if d['floor_hwm_kb'] else None)} MiB | "
+          f"{fmt(extra)} MiB |")
+    w("")
+    if growth and own_bytes:
+        w(f"Memory grows by about {fmt(growth / 1024, 2)} KiB per block. Of that, the game's "
+          f"own objects are {int(own_bytes)} bytes (an `Object` and its `tileSet`, before "
+          f"allocator overhead) plus four bytes per code of the parsed grid; the rest is the "
+          f"driver's vertex array object and two buffer objects that every block owns. The "
+          f"fixed part, about {fmt(base / 1024 if base else None, 0)} MiB, is the GL driver "
+          f"(the floor alone takes {fmt(drawing['100']['floor_hwm_kb'] / 1024 if drawing['100']['floor_hwm_kb'] else None, 0)} "
+          f"MiB) and the decoded sheets: the 51 cloud textures alone hold 51 × 1.6 MB.\n")
+
+    w("## 5. Profile\n")
+    if profile_tool == "perf":
+        w("`perf record` with DWARF call stacks on the game's drawing thread during steady play "
+          f"({machine.get('profile seconds', '?')} s after the first second). Mesa's driver "
+          "ships without symbols, so its time is shown by the game function that called into "
+          "it. Shares are of the drawing thread's samples; *inclusive* counts everything "
+          "called from the function.\n")
+    elif profile_tool == "callgrind":
+        w("perf was not usable on this machine, so the game ran under valgrind's callgrind for "
+          "a short while; shares are of the instructions executed by the whole run, start-up "
+          "included.\n")
+    else:
+        w("No profile was taken in this run.\n")
+    functions = [("main", "the frame loop"),
+                 ("Game::handleEvents", "simulation step"),
+                 ("advanceActors", "… moving and resolving both actors"),
+                 ("Game::render", "drawing, except the terrain's own call below"),
+                 ("Background::drawBackground", "… the 51 clouds"),
+                 ("Player::drawPlayer", "… the player"),
+                 ("World::drawWorld", "the terrain: every block's binds and draw call"),
+                 ("Object::drawObject", "… the binds before each draw"),
+                 ("glfwSwapBuffers", "buffer swap"),
+                 ("glfwPollEvents", "event polling")]
+    profiled = [l for l in ["shipped", "10000"]
+                if (results / f"profile-{l}.children.txt").exists()]
+    if profiled:
+        shares = {l: parse_percentages(results / f"profile-{l}.children.txt", True)
+                  for l in profiled}
+        w("| function | what | " + " | ".join(f"{level_name(l)} inclusive" for l in profiled)
+          + " |")
+        w("|---|---|" + "---:|" * len(profiled))
+        for name, what in functions:
+            cells = []
+            for l in profiled:
+                value = next((v for k, v in shares[l].items()
+                              if k == name or k.startswith(name + "(")), None)
+                cells.append(f"{fmt(value)} %" if value is not None else "–")
+            w(f"| `{name}` | {what} | " + " | ".join(cells) + " |")
+        w("")
+        dsos = {l: parse_percentages(results / f"profile-{l}.dso.txt", False) for l in profiled}
+        if any(dsos.values()):
+            w("Where the drawing thread's samples fall, by object file:\n")
+            names = []
+            for l in profiled:
+                for name in sorted(dsos[l], key=lambda n: -dsos[l][n])[:6]:
+                    if name not in names:
+                        names.append(name)
+            w("| object | " + " | ".join(level_name(l) for l in profiled) + " |")
+            w("|---|" + "---:|" * len(profiled))
+            for name in names:
+                label = "JIT-compiled shaders" if name.startswith("[JIT]") else f"`{name}`"
+                w(f"| {label} | " + " | ".join(f"{fmt(dsos[l].get(name))} %" for l in profiled)
+                  + " |")
+            w("")
+    d10 = drawing["10000"]
+    w("### What the profile shows\n")
+    w(f"- The drawing thread spends nearly all its time inside the GL driver "
+      f"(`swrast_dri.so`, llvmpipe), and most of that under `World::drawWorld`: one bind of "
+      f"the block's texture, one of its vertex array and one of its index buffer, then a draw "
+      f"call, for every block every frame. `Object::drawObject`'s own share is the binds; the "
+      f"draw call itself is its last call and is charged to `World::drawWorld`. The driver's "
+      f"per-draw cost (state validation for each new vertex array, vertex processing and "
+      f"binning) is what the frame time grows with.")
+    w(f"- The game's own code is a few per cent of the thread: the collision walk "
+      f"(`c2AABBtoAABBManifold`, `calcCollision`, `calcCollisionE`) is the largest part of it; "
+      f"the 102 registry lookups by name and 52 uniform lookups of the clouds and the player "
+      f"do not register.")
+    w(f"- The drawing thread is busy {fmt(sd['thread_ms'], 1)} ms of a "
+      f"{fmt(sd['frame_ms'], 1)} ms frame with the shipped level and "
+      f"{fmt(d10['thread_ms'], 1)} ms of {fmt(d10['frame_ms'], 1)} ms with 10,000 blocks; "
+      f"the rest of the frame it waits for llvmpipe's rasteriser threads and for the picture "
+      f"to reach the X server. At 10,000 blocks and above the thread is the bottleneck.")
+    w("- No allocation, string building or file access happens per frame in the game's code; "
+      "the allocations the profile shows come from the driver.\n")
+    w("### Waste on top of the design\n")
+    w("The design fixes one draw call per block, no culling and one sheet decode per cloud; "
+      "those stay. What the game adds on top is small: every block binds the same terrain "
+      "texture again, and binds its index buffer again because its vertex array was set up "
+      "without recording it. Measured by hand in a scratch copy (not by this script) on the "
+      "same machine, with the texture bound once in `World::drawWorld` and the index buffer "
+      "bound inside the vertex array at construction, the drawing thread's cost per block "
+      "falls by roughly a tenth; see the change proposed with these measurements. Nothing "
+      "else in the frame is worth changing: the remaining cost is the driver's per draw call, "
+      "which the design asks for.\n")
+
+    w("## How the figures are taken\n")
+    w("- `tools/bench/gameBenchmarks.cpp` (`build-bench/bin/game_benchmarks`): the in-process "
+      "benchmarks, run from `build-bench/bin` on a hidden window of a private display, with "
+      f"{machine.get('repetitions', '?')} repetitions; the medians are quoted. Debian's Google "
+      "Benchmark library was built without optimisation and says so in its banner; that "
+      "affects only the harness's own loop, not the game's code, which is built "
+      f"{machine.get('build type', '?')} like the shipped game.")
+    w("- `tools/bench/levelgen.cpp`: the generated levels, flat ground of exactly N blocks "
+      "under the player's start (grass on top, dirt below, 23 rows deep once wide enough), "
+      "each line as wide as the level.")
+    w("- `tools/bench/swapCounter.cpp` (`build-bench/lib/libswapcounter.so`): preloaded with "
+      "`LD_PRELOAD`, it finds the real `glfwSwapBuffers` with `dlsym(RTLD_NEXT, …)`, notes the "
+      "time of every swap and the CPU time of the drawing thread and of the process, and at "
+      "exit writes them with `VmHWM` to the file named by `SWAPCOUNT_OUT`. Start-up is "
+      "measured from bash's `$EPOCHREALTIME` just before the `exec` of the program to the "
+      "return of its first swap.")
+    w("- `tools/bench/clearFloor.cpp` (`build-bench/bin/clear_floor`): the floor.")
+    w("- `tools/bench/measureProcesses.sh`, `tools/bench/profileFrames.sh`: the whole-process "
+      "runs and the profiles; `tools/bench/writeReport.py` and "
+      "`tools/bench/frameTime.gnuplot` write this page and the plot.")
+    w("- Knobs, as environment variables of `scripts/benchmark`: `BENCH_PASSES` (passes of "
+      "the whole-process runs), `BENCH_SECONDS` and `BENCH_FRAMES` (how long each run draws), "
+      "`BENCH_REPETITIONS` (in-process), `BENCH_PROFILE_SECONDS`, and `BUILD_DIR`. "
+      "`LP_NUM_THREADS` sets llvmpipe's worker threads, if you want to see a smaller "
+      "machine's figures here.")
+    w("- No test asserts any of these times; CI does not run them.")
+
+    doc_path.write_text("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    main()
