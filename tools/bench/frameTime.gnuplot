@@ -19,4 +19,4 @@ plot datafile index 0 using 1:2:3:4 with yerrorlines lw 2 pt 7 lc rgb "#1f77b4" 
      datafile index 0 using 1:6 with linespoints lw 1 dt 2 pt 6 lc rgb "#2ca02c" \
          title "drawing thread's CPU per frame", \
      datafile index 0 using 1:5 with linespoints lw 2 dt 3 pt 4 lc rgb "#7f7f7f" \
-         title "floor: clear and swap only"
+         title "floor: clear and swap only, run beside each level"

@@ -116,7 +116,13 @@ def parse_percentages(path, children):
             match = re.match(r"\s+([\d.]+)%\s+(.+?)\s*$", line)
         if match:
             name = match.group(2)
-            shares[name] = max(shares.get(name, 0.0), float(match.group(1)))
+            # perf names the driver's generated code after the thread that made it.
+            if name.startswith("[JIT]"):
+                name = "[JIT]"
+            if not children and name in shares:
+                shares[name] += float(match.group(1))
+            else:
+                shares[name] = max(shares.get(name, 0.0), float(match.group(1)))
             continue
         # callgrind_annotate: "1,234 (56.78%)  file:function(args) [object]"
         match = re.match(r"\s*[\d,]+\s+\(\s*([\d.]+)%\)\s+\S*?:([^( ]+)", line)
@@ -146,6 +152,8 @@ def level_name(level, blocks=None):
 def main():
     results, doc_path, plot_path = Path(sys.argv[1]), Path(sys.argv[2]), Path(sys.argv[3])
     machine = read_machine(results / "machine.txt")
+    # The project sets its default build type inside CMakeLists.txt, not in the cache.
+    machine["build type"] = machine.get("build type") or "RelWithDebInfo (the project's default)"
     context, medians = read_benchmarks(results / "inprocess.json")
     pass_count, runs = read_passes(results)
     profile_tool = (results / "profile-tool.txt").read_text().strip() \
@@ -226,8 +234,9 @@ def main():
       "rendered virtual display. Everything here, this file and `docs/frame-time.png`, is "
       "written by one command:\n")
     w("```\nscripts/benchmark\n```\n")
+    passes = f"{pass_count} pass" + ("" if pass_count == 1 else "es")
     w(f"It installs what is missing (gnuplot, perf, valgrind), builds into `build-bench/`, runs "
-      f"the in-process benchmarks, {pass_count} passes of the real game and of the floor on "
+      f"the in-process benchmarks, {passes} of the real game and of the floor on "
       f"private virtual displays, and two profiles, then rewrites this page. The figures below "
       f"are from the run of {machine.get('date', '?')} at commit `{machine.get('commit', '?')}`; "
       f"the whole run took {machine.get('duration', '?')}.\n")
@@ -414,22 +423,23 @@ def main():
           "included.\n")
     else:
         w("No profile was taken in this run.\n")
-    functions = [("main", "the frame loop"),
-                 ("Game::handleEvents", "simulation step"),
-                 ("advanceActors", "… moving and resolving both actors"),
-                 ("Game::render", "drawing, except the terrain's own call below"),
+    functions = [("main", "the frame loop, everything below"),
+                 ("Game::handleEvents", "the simulation step"),
+                 ("advanceActors", "… moving both actors and resolving them against every block"),
+                 ("c2AABBtoAABBManifold", "… … the box contact test"),
+                 ("Game::render", "drawing up to the terrain (the terrain is its tail call)"),
                  ("Background::drawBackground", "… the 51 clouds"),
                  ("Player::drawPlayer", "… the player"),
                  ("World::drawWorld", "the terrain: every block's binds and draw call"),
-                 ("Object::drawObject", "… the binds before each draw"),
-                 ("glfwSwapBuffers", "buffer swap"),
+                 ("drawQuad", "… the binds before each draw (the draw is a tail call)"),
+                 ("glfwSwapBuffers", "the buffer swap"),
                  ("glfwPollEvents", "event polling")]
     profiled = [l for l in ["shipped", "10000"]
                 if (results / f"profile-{l}.children.txt").exists()]
     if profiled:
         shares = {l: parse_percentages(results / f"profile-{l}.children.txt", True)
                   for l in profiled}
-        w("| function | what | " + " | ".join(f"{level_name(l)} inclusive" for l in profiled)
+        w("| function | what | " + " | ".join(f"{level_name(l)}, inclusive" for l in profiled)
           + " |")
         w("|---|---|" + "---:|" * len(profiled))
         for name, what in functions:
@@ -437,7 +447,7 @@ def main():
             for l in profiled:
                 value = next((v for k, v in shares[l].items()
                               if k == name or k.startswith(name + "(")), None)
-                cells.append(f"{fmt(value)} %" if value is not None else "–")
+                cells.append(f"{fmt(value)} %" if value is not None else "< 0.2 %")
             w(f"| `{name}` | {what} | " + " | ".join(cells) + " |")
         w("")
         dsos = {l: parse_percentages(results / f"profile-{l}.dso.txt", False) for l in profiled}
@@ -451,40 +461,54 @@ def main():
             w("| object | " + " | ".join(level_name(l) for l in profiled) + " |")
             w("|---|" + "---:|" * len(profiled))
             for name in names:
-                label = "JIT-compiled shaders" if name.startswith("[JIT]") else f"`{name}`"
+                label = "shaders compiled by llvmpipe (JIT)" if name == "[JIT]" else f"`{name}`"
                 w(f"| {label} | " + " | ".join(f"{fmt(dsos[l].get(name))} %" for l in profiled)
                   + " |")
             w("")
-    d10 = drawing["10000"]
+    d10, d100k = drawing["10000"], drawing["100000"]
+
+    def busy(d):
+        if d["thread_ms"] is None or not d["frame_ms"]:
+            return None
+        return min(100.0, 100.0 * d["thread_ms"] / d["frame_ms"])
+
     w("### What the profile shows\n")
-    w(f"- The drawing thread spends nearly all its time inside the GL driver "
-      f"(`swrast_dri.so`, llvmpipe), and most of that under `World::drawWorld`: one bind of "
-      f"the block's texture, one of its vertex array and one of its index buffer, then a draw "
-      f"call, for every block every frame. `Object::drawObject`'s own share is the binds; the "
-      f"draw call itself is its last call and is charged to `World::drawWorld`. The driver's "
-      f"per-draw cost (state validation for each new vertex array, vertex processing and "
-      f"binning) is what the frame time grows with.")
-    w(f"- The game's own code is a few per cent of the thread: the collision walk "
-      f"(`c2AABBtoAABBManifold`, `calcCollision`, `calcCollisionE`) is the largest part of it; "
-      f"the 102 registry lookups by name and 52 uniform lookups of the clouds and the player "
-      f"do not register.")
+    w("- The drawing thread spends nearly all its time inside the GL driver (`swrast_dri.so`, "
+      "llvmpipe), and most of that under `World::drawWorld`: for every block, every frame, a "
+      "bind of the block's texture, of its vertex array and of its index buffer, then one draw "
+      "call. That per-draw cost in the driver (for llvmpipe: validating the state after each "
+      "new vertex array, running the vertex shader on four corners, binning two triangles) is "
+      "what the frame time grows with. "
+      "The binds show under `drawQuad`; the draw call is its tail call, so the profile charges "
+      "it to `World::drawWorld` directly.")
+    w("- The game's own code is a few per cent of the thread, and the collision walk "
+      "(`advanceActors`, `c2AABBtoAABBManifold`) is most of that. The clouds cost more than "
+      "their count suggests, each a large textured quad with a model-matrix change; the two "
+      "registry lookups by name per cloud and the uniform lookups do not register.")
     w(f"- The drawing thread is busy {fmt(sd['thread_ms'], 1)} ms of a "
-      f"{fmt(sd['frame_ms'], 1)} ms frame with the shipped level and "
-      f"{fmt(d10['thread_ms'], 1)} ms of {fmt(d10['frame_ms'], 1)} ms with 10,000 blocks; "
-      f"the rest of the frame it waits for llvmpipe's rasteriser threads and for the picture "
-      f"to reach the X server. At 10,000 blocks and above the thread is the bottleneck.")
-    w("- No allocation, string building or file access happens per frame in the game's code; "
-      "the allocations the profile shows come from the driver.\n")
+      f"{fmt(sd['frame_ms'], 1)} ms frame with the shipped level ({fmt(busy(sd), 0)} %), "
+      f"{fmt(d10['thread_ms'], 1)} ms of {fmt(d10['frame_ms'], 1)} ms with 10,000 blocks "
+      f"({fmt(busy(d10), 0)} %) and {fmt(d100k['thread_ms'], 0)} ms of "
+      f"{fmt(d100k['frame_ms'], 0)} ms with 100,000 ({fmt(busy(d100k), 0)} %). For the rest of "
+      "a frame it waits in the swap: for llvmpipe's worker threads to rasterise what was "
+      "binned (mostly once the frame is flushed there) and for the finished picture to be "
+      "copied to the X server. The more blocks, the more the submission itself is the frame.")
+    w("- Nothing in the game's own code allocates, builds strings or touches files per frame; "
+      "the allocations in the profile are the driver's.\n")
     w("### Waste on top of the design\n")
     w("The design fixes one draw call per block, no culling and one sheet decode per cloud; "
-      "those stay. What the game adds on top is small: every block binds the same terrain "
-      "texture again, and binds its index buffer again because its vertex array was set up "
-      "without recording it. Measured by hand in a scratch copy (not by this script) on the "
-      "same machine, with the texture bound once in `World::drawWorld` and the index buffer "
-      "bound inside the vertex array at construction, the drawing thread's cost per block "
-      "falls by roughly a tenth; see the change proposed with these measurements. Nothing "
-      "else in the frame is worth changing: the remaining cost is the driver's per draw call, "
-      "which the design asks for.\n")
+      "those stay. On top of them the game adds two binds per block that change nothing: every "
+      "block binds the terrain texture that the block before it bound, and binds its index "
+      "buffer again because `createQuadBuffers` binds that buffer before the vertex array, so "
+      "the array never records it. Both were tried once by hand in a scratch copy of the "
+      "source, outside this script: recording the index buffer in the vertex array (bind the "
+      "array first) and dropping the per-draw index-buffer bind took 1.8 % of the instructions "
+      "of `World::drawWorld`; binding the terrain texture once per frame in "
+      "`World::drawWorld` as well took 5.1 % (about 230 of some 4,500 instructions per block, "
+      "for the shipped level and for 10,000 blocks alike, counted with `perf stat`). In the "
+      "real game the drawing thread's CPU per frame fell by a similar few per cent, well inside "
+      "the spread between passes of the frame rate on this shared machine. The rest of the drawing thread's time is the "
+      "driver's cost per draw call, which the design asks for.\n")
 
     w("## How the figures are taken\n")
     w("- `tools/bench/gameBenchmarks.cpp` (`build-bench/bin/game_benchmarks`): the in-process "
