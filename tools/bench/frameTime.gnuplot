@@ -13,7 +13,7 @@ set xrange [50:200000]
 set grid xtics ytics mxtics mytics lc rgb "#dddddd"
 set key top left box opaque
 plot datafile index 0 using 1:2:3:4 with yerrorlines lw 2 pt 7 lc rgb "#1f77b4" \
-         title "game, generated levels (median, slowest–fastest pass)", \
+         title "game, generated levels (median frame; bars: slowest and fastest pass)", \
      datafile index 1 using 1:2:3:4 with yerrorbars pt 9 ps 1.8 lc rgb "#d62728" \
          title "game, shipped level", \
      datafile index 0 using 1:6 with linespoints lw 1 dt 2 pt 6 lc rgb "#2ca02c" \

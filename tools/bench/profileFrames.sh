@@ -4,18 +4,20 @@
 #   profileFrames.sh BUILD_DIR RESULTS LEVEL...
 # With perf usable, samples the thread for BENCH_PROFILE_SECONDS (default 4) with DWARF call
 # stacks (so time in the stripped GL driver is charged to the game function that called it);
-# otherwise runs the game under valgrind's callgrind for a short while instead.
+# otherwise runs the game under valgrind's callgrind, collecting for BENCH_CALLGRIND_SECONDS
+# (default 20) from its first frame on.
 set -euo pipefail
 build=$1
 results=$2
 shift 2
 profile_seconds=${BENCH_PROFILE_SECONDS:-4}
-callgrind_seconds=${BENCH_CALLGRIND_SECONDS:-40}
+callgrind_seconds=${BENCH_CALLGRIND_SECONDS:-20}
 shim="$build/lib/libswapcounter.so"
 here=$(cd "$(dirname "$0")" && pwd)
 
-tool=perf
-if ! perf stat -e instructions true >/dev/null 2>&1; then
+# BENCH_PROFILER=perf or callgrind chooses; by default perf where it works.
+tool=${BENCH_PROFILER:-perf}
+if [ "$tool" = perf ] && ! perf stat -e instructions true >/dev/null 2>&1; then
     tool=callgrind
 fi
 echo "$tool" >"$results/profile-tool.txt"
@@ -89,17 +91,24 @@ for level in "$@"; do
             quit_game "$pid"
         fi
     else
+        # Instrumentation starts only once the first frame is on screen, so start-up is left out.
         (
             cd "$tree/bin"
-            SWAPCOUNT_OUT=$out exec valgrind --tool=callgrind \
-                --callgrind-out-file="$tree/callgrind.out" ./game >/dev/null 2>&1
+            SWAPCOUNT_OUT=$out LD_PRELOAD=$shim exec valgrind --tool=callgrind \
+                --instr-atstart=no --callgrind-out-file="$tree/callgrind.out" \
+                ./game >/dev/null 2>&1
         ) &
         pid=$!
-        sleep "$callgrind_seconds"
+        if wait_for_first_frame "$out" "$pid"; then
+            callgrind_control -i on "$pid" >/dev/null 2>&1 || true
+            sleep "$callgrind_seconds"
+        else
+            echo "  the game drew no frame under callgrind; no profile" >&2
+        fi
         quit_game "$pid"
-        callgrind_annotate --inclusive=yes "$tree/callgrind.out" \
+        callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$tree/callgrind.out" \
             >"$results/profile-$level.children.txt" 2>/dev/null || true
-        callgrind_annotate "$tree/callgrind.out" >"$results/profile-$level.self.txt" \
+        callgrind_annotate --auto=no "$tree/callgrind.out" >"$results/profile-$level.self.txt" \
             2>/dev/null || true
     fi
     rm -rf "$tree"

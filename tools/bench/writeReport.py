@@ -56,6 +56,7 @@ def frame_stats(run):
     span = kept[-1] - kept[0]
     intervals = [b - a for a, b in zip(kept, kept[1:])]
     return {
+        "intervals": intervals,
         "fps": (len(kept) - 1) * 1000.0 / span,
         "frame_ms": span / (len(kept) - 1),
         "median_ms": statistics.median(intervals),
@@ -174,7 +175,18 @@ def main():
         fps = [g["fps"] for g in games if g]
         game_runs = [r for r in runs[level]["game"] if r]
         floor_runs = [r for r in runs[level]["floor"] if r]
+        # Other work on a shared machine comes in bursts: the median frame of all passes
+        # together is what a frame costs when nothing else gets in the way.
+        pooled = [i for g in games if g for i in g["intervals"]]
+        floor_pooled = [i for f in floors if f for i in f["intervals"]]
+        frame_ms = statistics.median(pooled) if pooled else None
+        floor_ms = statistics.median(floor_pooled) if floor_pooled else None
         drawing[level] = {
+            "median_frame_ms": frame_ms,
+            "median_fps": 1000.0 / frame_ms if frame_ms else None,
+            "floor_median_ms": floor_ms,
+            "floor_median_fps": 1000.0 / floor_ms if floor_ms else None,
+            "median_ratio": floor_ms / frame_ms if frame_ms and floor_ms else None,
             "fps": median_or_none(fps),
             "fps_min": min(fps) if fps else None,
             "fps_max": max(fps) if fps else None,
@@ -198,14 +210,17 @@ def main():
         }
 
     with plot_path.open("w") as plot:
-        plot.write("# blocks game_ms game_min_ms game_max_ms floor_ms drawing_thread_ms\n")
+        plot.write("# blocks game_median_ms passes_fastest_mean_ms passes_slowest_mean_ms "
+                   "floor_median_ms drawing_thread_ms\n")
         for level in LEVELS[1:] + ["shipped"]:
             d = drawing[level]
             if level == "shipped":
                 plot.write("\n\n")
-            if d["frame_ms"] is not None:
-                plot.write(f"{blocks[level]} {d['frame_ms']:.3f} {d['frame_min']:.3f} "
-                           f"{d['frame_max']:.3f} {d['floor_ms']:.3f} {d['thread_ms']:.3f}\n")
+            if d["median_frame_ms"] is not None:
+                low = min(d["median_frame_ms"], d["frame_min"])
+                high = max(d["median_frame_ms"], d["frame_max"])
+                plot.write(f"{blocks[level]} {d['median_frame_ms']:.3f} {low:.3f} {high:.3f} "
+                           f"{d['floor_median_ms']:.3f} {d['thread_ms']:.3f}\n")
 
     out = []
     w = out.append
@@ -257,14 +272,16 @@ def main():
       "it.\n")
 
     w("## Summary\n")
-    w(f"- **Drawing**: the shipped level runs at **{fmt(sd['fps'])} fps** "
-      f"({fmt(sd['frame_ms'], 2)} ms a frame) where the bare window's clear-and-swap floor "
-      f"runs at {fmt(sd['floor_fps'])} fps: **{fmt(sd['ratio'], 2)} × the floor**. With "
-      f"100,000 blocks it drops to {fmt(drawing['100000']['fps'])} fps "
-      f"({fmt(drawing['100000']['ratio'], 3)} × the floor).")
+    w(f"- **Drawing**: the shipped level runs at **{fmt(sd['median_fps'])} fps** "
+      f"({fmt(sd['median_frame_ms'], 2)} ms a frame) where the bare window's clear-and-swap "
+      f"floor runs at {fmt(sd['floor_median_fps'])} fps: **{fmt(sd['median_ratio'], 2)} × "
+      f"the floor**. With 100,000 blocks it drops to "
+      f"{fmt(drawing['100000']['median_fps'])} fps "
+      f"({fmt(drawing['100000']['median_ratio'], 3)} × the floor).")
     if per_block_sim:
+        low, high = fmt(min(per_block_sim), 0), fmt(max(per_block_sim), 0)
         w(f"- **Simulation**: the per-frame step costs about "
-          f"**{fmt(min(per_block_sim), 0)}–{fmt(max(per_block_sim), 0)} ns per block** "
+          f"**{low if low == high else low + '–' + high} ns per block** up to 10,000 blocks "
           f"(both actors tested against every block); "
           f"{fmt(to_ms(sim['shipped'], 'cpu_time') * 1e3, 0) if sim['shipped'] else '–'} µs a "
           f"frame for the shipped level, "
@@ -354,15 +371,20 @@ def main():
       "temporary copy of the run-time tree with their own `terrain.txt`. *Drawing thread* is "
       "the CPU time of the thread that runs the game loop, per frame; *all threads* adds the "
       "driver's rasteriser threads.\n")
-    w(f"| level | blocks | game fps (slowest–fastest) | frame time | 95th pct frame | floor fps "
-      f"| game / floor | drawing thread per frame | all threads per frame |")
-    w("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
+    w("*Frame time* is the median time between swaps over all the passes' frames together "
+      "and *fps* its inverse: the other work of a shared machine comes in bursts, and the "
+      "median is what a frame costs between them. *Passes* gives each pass's own mean frame "
+      "rate, slowest and fastest, to show the spread.\n")
+    w("| level | blocks | frame time | fps | passes | floor frame time | floor fps "
+      "| game / floor | drawing thread per frame | all threads per frame |")
+    w("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for level in LEVELS:
         d = drawing[level]
-        w(f"| {level_name(level)} | {blocks[level]:,} | {fmt(d['fps'])} "
-          f"({fmt(d['fps_min'])}–{fmt(d['fps_max'])}) | {fmt(d['frame_ms'], 2)} ms | "
-          f"{fmt(d['p95_ms'], 2)} ms | {fmt(d['floor_fps'])} | {fmt(d['ratio'], 3)} | "
-          f"{fmt(d['thread_ms'], 2)} ms | {fmt(d['process_ms'], 1)} ms |")
+        w(f"| {level_name(level)} | {blocks[level]:,} | {fmt(d['median_frame_ms'], 2)} ms | "
+          f"{fmt(d['median_fps'])} | {fmt(d['fps_min'])}–{fmt(d['fps_max'])} | "
+          f"{fmt(d['floor_median_ms'], 2)} ms | {fmt(d['floor_median_fps'])} | "
+          f"{fmt(d['median_ratio'], 3)} | {fmt(d['thread_ms'], 2)} ms | "
+          f"{fmt(d['process_ms'], 1)} ms |")
     w("")
     w("![Frame time against the number of blocks](frame-time.png)\n")
     w("The cost of handing the blocks to GL, without filling any pixels, from `BM_DrawWorld` "
@@ -379,9 +401,9 @@ def main():
     w("")
     small = drawing["100"]
     w("With few blocks the frame is set by the screen: clearing and presenting 1920 × 1080 "
-      f"(the floor, {fmt(small['floor_ms'], 1)} ms) plus filling the 51 clouds, the player "
-      f"and the blocks on screen, so 100 blocks still run at "
-      f"{fmt(small['ratio'], 2)} × the floor. Every block is one draw call with its own "
+      f"(the floor, {fmt(small['floor_median_ms'], 1)} ms) plus filling the 51 clouds, the "
+      f"player and the blocks on screen, so 100 blocks still run at only "
+      f"{fmt(small['median_ratio'], 2)} × the floor. Every block is one draw call with its own "
       "vertex array and no block is culled, by design, so from a few thousand blocks on the "
       "drawing thread's time to submit them takes over and the frame time grows in step with "
       "the block count (the plot's slope), almost all of it inside the GL driver.\n")
@@ -418,9 +440,11 @@ def main():
           "it. Shares are of the drawing thread's samples; *inclusive* counts everything "
           "called from the function.\n")
     elif profile_tool == "callgrind":
-        w("perf was not usable on this machine, so the game ran under valgrind's callgrind for "
-          "a short while; shares are of the instructions executed by the whole run, start-up "
-          "included.\n")
+        w("perf was not usable on this machine, so the game ran under valgrind's callgrind, "
+          "instrumented from its first frame on for "
+          f"{machine.get('callgrind seconds', '?')} s. Shares are of the instructions of all "
+          "threads, the driver's rasteriser threads included (callgrind runs them one at a "
+          "time), so the drawing thread's functions show smaller shares than under perf.\n")
     else:
         w("No profile was taken in this run.\n")
     functions = [("main", "the frame loop, everything below"),
@@ -428,6 +452,7 @@ def main():
                  ("advanceActors", "… moving both actors and resolving them against every block"),
                  ("c2AABBtoAABBManifold", "… … the box contact test"),
                  ("Game::render", "drawing up to the terrain (the terrain is its tail call)"),
+                 ("ResourceManager::GetShader", "… the registry lookups by name"),
                  ("Background::drawBackground", "… the 51 clouds"),
                  ("Player::drawPlayer", "… the player"),
                  ("World::drawWorld", "the terrain: every block's binds and draw call"),
@@ -470,6 +495,7 @@ def main():
     def busy(d):
         if d["thread_ms"] is None or not d["frame_ms"]:
             return None
+        # Both are means over the same frames.
         return min(100.0, 100.0 * d["thread_ms"] / d["frame_ms"])
 
     w("### What the profile shows\n")
@@ -482,10 +508,11 @@ def main():
       "The binds show under `drawQuad`; the draw call is its tail call, so the profile charges "
       "it to `World::drawWorld` directly.")
     w("- The game's own code is a few per cent of the thread, and the collision walk "
-      "(`advanceActors`, `c2AABBtoAABBManifold`) is most of that. The clouds cost more than "
-      "their count suggests, each a large textured quad with a model-matrix change; the two "
-      "registry lookups by name per cloud and the uniform lookups do not register.")
-    w(f"- The drawing thread is busy {fmt(sd['thread_ms'], 1)} ms of a "
+      "(`advanceActors`, `c2AABBtoAABBManifold`) is most of that; the registry lookups by "
+      "name (two per cloud and one for the player each frame) are well under a per cent. The "
+      "clouds cost more than their count suggests: each is a large textured quad with its "
+      "own texture and a model-matrix change.")
+    w(f"- On average the drawing thread is busy {fmt(sd['thread_ms'], 1)} ms of a "
       f"{fmt(sd['frame_ms'], 1)} ms frame with the shipped level ({fmt(busy(sd), 0)} %), "
       f"{fmt(d10['thread_ms'], 1)} ms of {fmt(d10['frame_ms'], 1)} ms with 10,000 blocks "
       f"({fmt(busy(d10), 0)} %) and {fmt(d100k['thread_ms'], 0)} ms of "
@@ -493,8 +520,9 @@ def main():
       "a frame it waits in the swap: for llvmpipe's worker threads to rasterise what was "
       "binned (mostly once the frame is flushed there) and for the finished picture to be "
       "copied to the X server. The more blocks, the more the submission itself is the frame.")
-    w("- Nothing in the game's own code allocates, builds strings or touches files per frame; "
-      "the allocations in the profile are the driver's.\n")
+    w("- The game's own per-frame code allocates nothing, builds no string longer than the "
+      "library keeps inline, and touches no file; the allocations in the profile are made "
+      "inside the driver.\n")
     w("### Waste on top of the design\n")
     w("The design fixes one draw call per block, no culling and one sheet decode per cloud; "
       "those stay. On top of them the game adds two binds per block that change nothing: every "
