@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include <limits>
+
 class Player;
 class Enemy;
 class Object;
@@ -31,8 +33,11 @@ void resolveAgainstBlock(Actor& actor, const c2AABB& actorBody, const Block& blo
     }
     // The offsets of bodyInset undo the box's inset, so the corrected box meets the block's face.
     if (contact.n.y == 1.0f) {
-        // Landing; counting the blocks lets the next frame know the actor stands.
-        actor.onGround += 1;
+        // Landing; counting the blocks lets the next frame know the actor stands. Nothing clears
+        // the enemy's count, so it stops at the top of its range rather than overflow.
+        if (actor.onGround < std::numeric_limits<decltype(actor.onGround)>::max()) {
+            actor.onGround += 1;
+        }
         actor.vSpeed = 0.0f;
         actor.Position.y = block.position.y - actor.Size.y;
     }

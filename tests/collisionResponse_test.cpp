@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -228,4 +229,22 @@ TEST_F(ActorCollision, EnemyStaysPressedAgainstAWallWhileThePlayerComesOff) {
     EXPECT_LT(player->playerBody.max.x, playerWall->position.x);
     delete enemy;
     delete player;
+}
+
+TEST_F(ActorCollision, EnemyStandingOnABlockForeverCountsUpToTheTopOfItsRangeAndStays) {
+    // Only the collision response touches the enemy's landing count, one per block per frame,
+    // so a long enough run reaches the largest int; it must stop there, still landing.
+    Enemy enemy(actorStart, {96.0f, 96.0f});
+    Enemy* actor = &enemy;
+    enemy.calcPos(0.0f);
+    Object* floor = blocks.add({actorStart.x, enemy.EnemyBody.max.y});
+    enemy.onGround = std::numeric_limits<int>::max() - 1;
+    for (int frame = 0; frame < 3; ++frame) {
+        enemy.vSpeed = 50.0f;
+        enemy.calcPos(0.0f);
+        calcCollisionE(actor, floor);
+        EXPECT_EQ(enemy.onGround, std::numeric_limits<int>::max());
+        EXPECT_EQ(enemy.vSpeed, 0.0f);
+        EXPECT_EQ(enemy.Position.y, floor->position.y - 96.0f);
+    }
 }
