@@ -8,13 +8,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -93,40 +91,63 @@ TEST(CloudLayout, FiftyCloudsTakeFiveDrawsEachInOrder) {
     }
 }
 
-TEST_F(CloudTest, BackgroundsBuiltInTheSameSecondShareTheirSky) {
-    // Each background reads the clock as it starts. Begin just after the second turns over, so
-    // the second one still starts within it in a slow, sanitised build.
-    const std::time_t previous = std::time(nullptr);
-    while (std::time(nullptr) == previous) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    const std::time_t start = std::time(nullptr);
-    std::unique_ptr<Background> first, second;
-    const std::string firstOutput = captureStdout([&] { first = std::make_unique<Background>(); });
-    const std::time_t secondStart = std::time(nullptr);
-    const std::string secondOutput =
-        captureStdout([&] { second = std::make_unique<Background>(); });
-    ASSERT_EQ(secondStart, start) << "building one background took more than a second";
+namespace {
+// The sky a background started in this second shows: fifty scattered clouds, then the large one,
+// drawn over the others.
+std::vector<CloudLayout> skyOf(std::time_t second) {
+    std::vector<CloudLayout> sky = scatterClouds(static_cast<unsigned int>(second));
+    sky.push_back({1.0f, {1000.0f, 300.0f}, {768.0f, 384.0f}, 4});
+    return sky;
+}
 
-    std::vector<CloudLayout> expected = scatterClouds(static_cast<unsigned int>(start));
-    // The large cloud comes last, so it is drawn over the others.
-    expected.push_back({1.0f, {1000.0f, 300.0f}, {768.0f, 384.0f}, 4});
-    std::vector<int> expectedWidths;
-    for (const CloudLayout& layout : expected) {
-        expectedWidths.push_back(cloudIndexes[layout.cloudIndex].width);
+std::vector<int> widthsOf(const std::vector<CloudLayout>& sky) {
+    std::vector<int> widths;
+    for (const CloudLayout& layout : sky) {
+        widths.push_back(cloudIndexes[layout.cloudIndex].width);
     }
+    return widths;
+}
 
-    for (const auto& [background, output] :
-         {std::pair{first.get(), firstOutput}, std::pair{second.get(), secondOutput}}) {
-        SCOPED_TRACE(background == first.get() ? "first" : "second");
-        EXPECT_EQ(printedWidths(output), expectedWidths);
+bool shows(const Background& background, const std::vector<CloudLayout>& sky) {
+    const std::vector<Cloud*>& clouds = background.getClouds();
+    if (clouds.size() != sky.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < sky.size(); ++i) {
+        if (clouds[i]->getPosition() != sky[i].pos || clouds[i]->getSize() != sky[i].size ||
+            clouds[i]->getSpeed() != sky[i].speed) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+TEST_F(CloudTest, EachBackgroundShowsTheSkyOfTheSecondItStartedIn) {
+    // The clock is read as a background starts, so two started within one second share a sky.
+    // How long building one takes depends on the machine (a sanitised build on a busy one needs
+    // more than a second), so each is matched against every second it may have started in.
+    for (int built = 0; built < 2; ++built) {
+        SCOPED_TRACE(::testing::Message() << "background " << built);
+        const std::time_t before = std::time(nullptr);
+        std::unique_ptr<Background> background;
+        const std::string output =
+            captureStdout([&] { background = std::make_unique<Background>(); });
+        const std::time_t after = std::time(nullptr);
+
+        std::time_t seed = before;
+        while (seed < after && !shows(*background, skyOf(seed))) {
+            ++seed;
+        }
+        const std::vector<CloudLayout> sky = skyOf(seed);
+        EXPECT_EQ(printedWidths(output), widthsOf(sky));
         const std::vector<Cloud*>& clouds = background->getClouds();
-        ASSERT_EQ(clouds.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(clouds.size(), sky.size());
+        for (size_t i = 0; i < sky.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "cloud " << i);
-            EXPECT_EQ(clouds[i]->getPosition(), expected[i].pos);
-            EXPECT_EQ(clouds[i]->getSize(), expected[i].size);
-            EXPECT_EQ(clouds[i]->getSpeed(), expected[i].speed);
+            EXPECT_EQ(clouds[i]->getPosition(), sky[i].pos);
+            EXPECT_EQ(clouds[i]->getSize(), sky[i].size);
+            EXPECT_EQ(clouds[i]->getSpeed(), sky[i].speed);
         }
     }
 }
