@@ -312,7 +312,7 @@ def main():
           f"{fmt(ms * 1e6 / blocks[level], 1)} ns | {fmt(100 * ms / FRAME_BUDGET_MS, 2)} % |")
     w("")
     w("The step is linear in the number of blocks: every frame tests both actors against every "
-      "block, with no spatial lookup, as the game is designed. The cost per block holds while "
+      "block, with no spatial lookup, on purpose. The cost per block holds while "
       "the blocks fit in the caches and rises once they do not: each block is its own heap "
       "object reached through a pointer, so at 100,000 blocks the walk is bound by memory "
       "rather than by the contact test. Even then the step stays a small part of a frame; "
@@ -356,7 +356,7 @@ def main():
         w(f"| {what} | {fmt(ms, 1)} ms | {fmt(pct, 0)} % |")
     w(f"| whole start-up to the first frame | {fmt(sd['start_ms'], 0)} ms | 100 % |")
     w("")
-    w("Each cloud decodes the 640 × 640 sheet again and uploads its own texture, by design; "
+    w("Each cloud decodes the 640 × 640 sheet again and uploads its own texture, on purpose; "
       "decoding is nearly all of it. The rest of start-up is process and library loading, "
       "the UI library's set-up, the actors' sheets and the first frame itself.\n")
 
@@ -404,7 +404,7 @@ def main():
       f"(the floor, {fmt(small['floor_median_ms'], 1)} ms) plus filling the 51 clouds, the "
       f"player and the blocks on screen, so 100 blocks still run at only "
       f"{fmt(small['median_ratio'], 2)} × the floor. Every block is one draw call with its own "
-      "vertex array and no block is culled, by design, so from a few thousand blocks on the "
+      "vertex array and no block is culled, on purpose, so from a few thousand blocks on the "
       "drawing thread's time to submit them takes over and the frame time grows in step with "
       "the block count (the plot's slope), almost all of it inside the GL driver.\n")
 
@@ -430,7 +430,8 @@ def main():
           f"driver's vertex array object and two buffer objects that every block owns. The "
           f"fixed part, about {fmt(base / 1024 if base else None, 0)} MiB, is the GL driver "
           f"(the floor alone takes {fmt(drawing['100']['floor_hwm_kb'] / 1024 if drawing['100']['floor_hwm_kb'] else None, 0)} "
-          f"MiB) and the decoded sheets: the 51 cloud textures alone hold 51 × 1.6 MB.\n")
+          f"MiB) and the decoded sheets: the 51 cloud textures alone hold 51 × 1.6 MB, about "
+          f"80 MiB.\n")
 
     w("## 5. Profile\n")
     if profile_tool == "perf":
@@ -523,9 +524,9 @@ def main():
     w("- The game's own per-frame code allocates nothing, builds no string longer than the "
       "library keeps inline, and touches no file; the allocations in the profile are made "
       "inside the driver.\n")
-    w("### Waste on top of the design\n")
-    w("The design fixes one draw call per block, no culling and one sheet decode per cloud; "
-      "those stay. On top of them the game adds two binds per block that change nothing: every "
+    w("### Waste on top of what the game does on purpose\n")
+    w("One draw call per block, no culling and one sheet decode per cloud are the game's own "
+      "choices, and they stay. On top of them the game adds two binds per block that change nothing: every "
       "block binds the terrain texture that the block before it bound, and binds its index "
       "buffer again because `createQuadBuffers` binds that buffer before the vertex array, so "
       "the array never records it. Both were tried once by hand in a scratch copy of the "
@@ -536,7 +537,7 @@ def main():
       "for the shipped level and for 10,000 blocks alike, counted with `perf stat`). In the "
       "real game the drawing thread's CPU per frame fell by a similar few per cent, well inside "
       "the spread between passes of the frame rate on this shared machine. The rest of the drawing thread's time is the "
-      "driver's cost per draw call, which the design asks for.\n")
+      "driver's cost per draw call, which drawing every block on its own asks for.\n")
 
     w("## How the figures are taken\n")
     w("- `tools/bench/gameBenchmarks.cpp` (`build-bench/bin/game_benchmarks`): the in-process "
@@ -560,7 +561,8 @@ def main():
       "`tools/bench/frameTime.gnuplot` write this page and the plot.")
     w("- Knobs, as environment variables of `scripts/benchmark`: `BENCH_PASSES` (passes of "
       "the whole-process runs), `BENCH_SECONDS` and `BENCH_FRAMES` (how long each run draws), "
-      "`BENCH_REPETITIONS` (in-process), `BENCH_PROFILE_SECONDS`, and `BUILD_DIR`. "
+      "`BENCH_REPETITIONS` (in-process), `BENCH_PROFILE_SECONDS`, `BENCH_PROFILER` (`perf` "
+      "or `callgrind`; perf where it works), `BENCH_CALLGRIND_SECONDS`, and `BUILD_DIR`. "
       "`LP_NUM_THREADS` sets llvmpipe's worker threads, if you want to see a smaller "
       "machine's figures here.")
     w("- No test asserts any of these times; CI does not run them.")
