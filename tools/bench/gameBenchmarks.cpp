@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -37,6 +38,14 @@ constexpr float frameTime = 1.0f / 60.0f; // s
 
 // The sizes measured; 0 stands for the shipped level.
 const std::vector<int64_t> levelSizes = {0, 100, 1000, 10000, 100000};
+
+// Besides the mean and median of the repetitions, their fastest: on a machine shared with other
+// work, the run least disturbed is the closest to what the code itself costs.
+void withFastest(benchmark::internal::Benchmark* b) {
+    b->ComputeStatistics("min", [](const std::vector<double>& runs) {
+        return *std::min_element(runs.begin(), runs.end());
+    });
+}
 
 // Where a generated level is written for World to read, which only takes a file name.
 std::string levelPath(int64_t blocks) {
@@ -133,7 +142,7 @@ void BM_SimulationStep(benchmark::State& state) {
     delete player;
     delete enemy;
 }
-BENCHMARK(BM_SimulationStep)->ArgName("blocks")->ArgsProduct({levelSizes});
+BENCHMARK(BM_SimulationStep)->Apply(withFastest)->ArgName("blocks")->ArgsProduct({levelSizes});
 
 void BM_ParseTileCodes(benchmark::State& state) {
     const std::string text = levelText(state.range(0));
@@ -152,6 +161,7 @@ void BM_ParseTileCodes(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "shipped level" : "generated level");
 }
 BENCHMARK(BM_ParseTileCodes)
+    ->Apply(withFastest)
     ->ArgName("blocks")
     ->ArgsProduct({levelSizes})
     ->Unit(benchmark::kMillisecond);
@@ -185,6 +195,7 @@ void BM_BuildWorld(benchmark::State& state) {
     state.counters["own_bytes_per_block"] = static_cast<double>(sizeof(Object) + sizeof(tileSet));
 }
 BENCHMARK(BM_BuildWorld)
+    ->Apply(withFastest)
     ->UseRealTime()
     ->ArgName("blocks")
     ->ArgsProduct({levelSizes})
@@ -213,6 +224,7 @@ void BM_DrawWorld(benchmark::State& state) {
                                                          benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DrawWorld)
+    ->Apply(withFastest)
     ->ArgName("blocks")
     ->ArgsProduct({levelSizes})
     ->Unit(benchmark::kMillisecond);
@@ -237,7 +249,7 @@ void BM_CloudSheetLoads(benchmark::State& state) {
     }
     state.counters["loads"] = cloudCount;
 }
-BENCHMARK(BM_CloudSheetLoads)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloudSheetLoads)->Apply(withFastest)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One decode of the sheet alone, without GL, to split a load into decoding and uploading.
 void BM_CloudSheetDecodeOnly(benchmark::State& state) {
@@ -252,7 +264,7 @@ void BM_CloudSheetDecodeOnly(benchmark::State& state) {
         stbi_image_free(pixels);
     }
 }
-BENCHMARK(BM_CloudSheetDecodeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloudSheetDecodeOnly)->Apply(withFastest)->Unit(benchmark::kMillisecond);
 
 // The one shader program of Game::init: read, compile and link.
 void BM_ShaderLoad(benchmark::State& state) {
@@ -268,7 +280,7 @@ void BM_ShaderLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ShaderLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShaderLoad)->Apply(withFastest)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

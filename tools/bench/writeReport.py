@@ -81,16 +81,18 @@ def read_passes(results):
 
 
 def read_benchmarks(path):
+    """Each benchmark's fastest repetition, else its median, else its only run."""
     data = json.loads(path.read_text())
-    medians = {}
+    rank = {"min": 0, "median": 1, None: 2}
+    chosen = {}
     for entry in data["benchmarks"]:
-        if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != "median":
+        kind = entry.get("aggregate_name") if entry.get("run_type") == "aggregate" else None
+        if kind not in rank:
             continue
         name = entry["run_name"].replace("/real_time", "")
-        # Without repetitions there are only plain runs; with them the median wins.
-        if entry.get("run_type") == "aggregate" or name not in medians:
-            medians[name] = entry
-    return data["context"], medians
+        if name not in chosen or rank[kind] < rank[chosen[name][0]]:
+            chosen[name] = (kind, entry)
+    return data["context"], {name: entry for name, (_, entry) in chosen.items()}
 
 
 def to_ms(entry, key="real_time"):
@@ -98,9 +100,9 @@ def to_ms(entry, key="real_time"):
     return entry[key] * scale
 
 
-def bench(medians, name, level):
+def bench(timings, name, level):
     arg = "0" if level == "shipped" else level
-    return medians.get(f"{name}/blocks:{arg}")
+    return timings.get(f"{name}/blocks:{arg}")
 
 
 def parse_percentages(path, children):
@@ -155,14 +157,14 @@ def main():
     machine = read_machine(results / "machine.txt")
     # The project sets its default build type inside CMakeLists.txt, not in the cache.
     machine["build type"] = machine.get("build type") or "RelWithDebInfo (the project's default)"
-    context, medians = read_benchmarks(results / "inprocess.json")
+    context, timings = read_benchmarks(results / "inprocess.json")
     pass_count, runs = read_passes(results)
     profile_tool = (results / "profile-tool.txt").read_text().strip() \
         if (results / "profile-tool.txt").exists() else "none"
 
     blocks = {}
     for level in LEVELS:
-        entry = bench(medians, "BM_BuildWorld", level) or bench(medians, "BM_SimulationStep", level)
+        entry = bench(timings, "BM_BuildWorld", level) or bench(timings, "BM_SimulationStep", level)
         blocks[level] = int(entry["blocks"]) if entry else (0 if level == "shipped" else int(level))
     shipped_blocks = blocks["shipped"]
 
@@ -225,13 +227,13 @@ def main():
     out = []
     w = out.append
 
-    sim = {level: bench(medians, "BM_SimulationStep", level) for level in LEVELS}
-    parse = {level: bench(medians, "BM_ParseTileCodes", level) for level in LEVELS}
-    build = {level: bench(medians, "BM_BuildWorld", level) for level in LEVELS}
-    submit = {level: bench(medians, "BM_DrawWorld", level) for level in LEVELS}
-    cloud_loads = medians.get("BM_CloudSheetLoads")
-    cloud_decode = medians.get("BM_CloudSheetDecodeOnly")
-    shader = medians.get("BM_ShaderLoad")
+    sim = {level: bench(timings, "BM_SimulationStep", level) for level in LEVELS}
+    parse = {level: bench(timings, "BM_ParseTileCodes", level) for level in LEVELS}
+    build = {level: bench(timings, "BM_BuildWorld", level) for level in LEVELS}
+    submit = {level: bench(timings, "BM_DrawWorld", level) for level in LEVELS}
+    cloud_loads = timings.get("BM_CloudSheetLoads")
+    cloud_decode = timings.get("BM_CloudSheetDecodeOnly")
+    shader = timings.get("BM_ShaderLoad")
 
     sd = drawing["shipped"]
     cloud_ms = to_ms(cloud_loads) if cloud_loads else None
@@ -300,7 +302,7 @@ def main():
       "animations advance), timed in-process by Google Benchmark (`BM_SimulationStep`). The keys "
       "follow a fixed script: two seconds running right, two running left, a jump every 80 "
       "frames, at 60 frames a second, so the player goes through every movement state over "
-      "the level's ground. Median of the repetitions, CPU time.\n")
+      "the level's ground. Fastest of the repetitions, CPU time.\n")
     w("| level | blocks | time per frame | per block | share of a 60 fps frame |")
     w("|---|---:|---:|---:|---:|")
     for level in LEVELS:
@@ -319,7 +321,7 @@ def main():
       "drawing is what limits the frame rate (section 3).\n")
 
     w("## 2. Loading\n")
-    w("In-process, median of the repetitions (wall time). *Parse* is `parseTileCodes` on the "
+    w("In-process, fastest of the repetitions (wall time). *Parse* is `parseTileCodes` on the "
       "file's text in memory; *build* is `World(file, {32, 32})`: reading the file, parsing it, "
       "loading the terrain sheet and creating each block's vertex array, two buffers and their "
       "uploads. The file always holds the full grid, zeros included, so parsing follows the "
@@ -542,7 +544,8 @@ def main():
     w("## How the figures are taken\n")
     w("- `tools/bench/gameBenchmarks.cpp` (`build-bench/bin/game_benchmarks`): the in-process "
       "benchmarks, run from `build-bench/bin` on a hidden window of a private display, with "
-      f"{machine.get('repetitions', '?')} repetitions; the medians are quoted. Debian's Google "
+      f"{machine.get('repetitions', '?')} repetitions; the fastest is quoted, being the least "
+      "disturbed by other work on the machine. Debian's Google "
       "Benchmark library was built without optimisation and says so in its banner; that "
       "affects only the harness's own loop, not the game's code, which is built "
       f"{machine.get('build type', '?')} like the shipped game.")
