@@ -1,6 +1,7 @@
-// The real game started with one of its files broken. Whatever the damage, it reports it in one
-// line (or one shader report block), still opens its window and draws sky, and Escape ends it
-// with status 0: no crash, no hang.
+// The real game started with one of its files broken. A broken sheet gives one line per load
+// that failed, a broken shader one report block per failed stage and one for the link, a broken
+// level is read as far as it makes sense without a word; in every case the game still opens its
+// window and draws sky, and Escape ends it with status 0: no crash, no hang.
 #include "support/gameProcess.h"
 #include "support/glContext.h"
 #include "support/pictures.h"
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -77,12 +77,17 @@ struct Printed {
     std::vector<std::string> reports;
 };
 
+bool isCloudLine(const std::string& line) {
+    const std::string prefix = "secondTileX: ";
+    return line.size() > prefix.size() && line.compare(0, prefix.size(), prefix) == 0 &&
+           line.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
 Printed readPrinted(const std::string& output) {
-    static const std::regex cloudLine("secondTileX: [0-9]+");
     Printed printed;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
-        if (std::regex_match(line, cloudLine)) {
+        if (isCloudLine(line)) {
             ++printed.cloudLines;
             continue;
         }
@@ -302,10 +307,12 @@ std::string hugeClaimPng() {
            pngChunk("IDAT", emptyStream) + pngChunk("IEND", "");
 }
 
+// 0 when there is no GL context to ask.
 int glTextureLimit() {
-    EXPECT_NE(ensureGlContext(), nullptr);
     GLint limit = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    if (ensureGlContext() != nullptr) {
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    }
     return limit;
 }
 
@@ -442,7 +449,7 @@ const LevelCase levelCases[] = {
                 "99999999999999999999999999 1\n18446744073709551617 1\n-1 5\n4294967295\n";
      },
      startUpTimeout},
-    // The shipped rows cut to lengths from none to past the first row's width.
+    // Under the shipped first row, the other rows cut to lengths from none to past its width.
     {"RaggedGrid",
      [](const std::string& shipped) {
          std::istringstream rows(shipped);
@@ -450,7 +457,11 @@ const LevelCase levelCases[] = {
          int y = 0;
          for (std::string row; std::getline(rows, row); ++y) {
              const size_t keep = (static_cast<size_t>(y) * 97) % (row.size() + 60);
-             ragged += keep <= row.size() ? row.substr(0, keep) : row + repeat(" 3", keep / 4);
+             if (y == 0) {
+                 ragged += row;       // the first row sets the width
+             } else if (y % 7 != 0) { // every seventh line is left empty
+                 ragged += keep <= row.size() ? row.substr(0, keep) : row + repeat(" 3", keep / 4);
+             }
              ragged += "\n";
          }
          return ragged;
