@@ -59,29 +59,12 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-double skyShare(const Screenshot& shot) {
-    long sky = 0, all = 0;
-    for (int y = 0; y < shot.height; y += 4) {
-        for (int x = 0; x < shot.width; x += 4) {
-            sky += isSky(shot.at(x, y));
-            ++all;
-        }
-    }
-    return all == 0 ? 0.0 : static_cast<double>(sky) / all;
-}
-
 // What the game printed, split into the cloud trace lines of a normal start and its reports: each
 // shader report block counts as its header line alone, since the driver writes the log inside it.
 struct Printed {
     int cloudLines = 0;
     std::vector<std::string> reports;
 };
-
-bool isCloudLine(const std::string& line) {
-    const std::string prefix = "secondTileX: ";
-    return line.size() > prefix.size() && line.compare(0, prefix.size(), prefix) == 0 &&
-           line.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
-}
 
 Printed readPrinted(const std::string& output) {
     Printed printed;
@@ -157,7 +140,7 @@ protected:
             std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
         while (game.running() && std::chrono::steady_clock::now() < deadline) {
             Screenshot shot = display.grab();
-            sky = skyShare(shot);
+            sky = 1.0 - drawnShare(shot, 0, 0, shot.width, shot.height);
             if (sky >= leastSkyShare) {
                 break;
             }

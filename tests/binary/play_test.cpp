@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -51,10 +50,9 @@ protected:
 TEST_F(PlayTest, StartUpPrintsOnlyTheCloudLinesAndEscapeQuits) {
     quit();
     std::istringstream output(game->output());
-    const std::regex cloudLine("secondTileX: [0-9]+");
     int lines = 0;
     for (std::string line; std::getline(output, line); ++lines) {
-        EXPECT_TRUE(std::regex_match(line, cloudLine)) << "unexpected output: " << line;
+        EXPECT_TRUE(isCloudLine(line)) << "unexpected output: " << line;
     }
     EXPECT_EQ(lines, 51);
 }

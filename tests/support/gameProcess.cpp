@@ -93,3 +93,9 @@ std::string GameProcess::output() const {
 std::string GameProcess::errors() const {
     return readFile(errorPath);
 }
+
+bool isCloudLine(const std::string& line) {
+    const std::string prefix = "secondTileX: ";
+    return line.size() > prefix.size() && line.compare(0, prefix.size(), prefix) == 0 &&
+           line.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}

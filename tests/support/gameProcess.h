@@ -30,3 +30,6 @@ private:
 
 // The build's bin/ directory, where the game runs with its staged files around it.
 std::string gameBinDirectory();
+
+// The one line each cloud prints at start-up, "secondTileX: " and its width in tiles.
+bool isCloudLine(const std::string& line);
