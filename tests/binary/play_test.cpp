@@ -91,7 +91,9 @@ TEST_F(PlayTest, HoldingDWalksRightWithCloudsFollowingAtAFifth) {
     EXPECT_LT(terrainShift, -150) << "the terrain should move left as the player walks right";
     EXPECT_GT(terrainShift, -700);
     int cloudShift = horizontalShift(before, after, 0, 300, 160);
-    EXPECT_NEAR(cloudShift, terrainShift / 5.0, 8.0) << "terrain moved " << terrainShift;
+    // Clouds also drift right on their own, by up to a few pixels over these seconds.
+    EXPECT_GE(cloudShift, terrainShift / 5.0 - 4.0) << "terrain moved " << terrainShift;
+    EXPECT_LE(cloudShift, terrainShift / 5.0 + 10.0) << "terrain moved " << terrainShift;
     EXPECT_GT(drawnShare(after, bodyLeft, bodyTop, bodyRight, feet), 0.25)
         << "the camera keeps the player in place";
     quit();
@@ -110,7 +112,8 @@ TEST_F(PlayTest, SpaceJumpsAndTheCameraRisesWithThePlayer) {
         highest = std::max(highest, rise);
     }
     EXPECT_GT(highest, 40) << "the ground should drop on screen while the player is in the air";
-    pause(1.5);
+    // Long enough to land even when a slow machine caps its frame time and slows the game down.
+    pause(3.0);
     Screenshot landed = display.grab();
     EXPECT_EQ(
         verticalShift(standing, landed, bodyRight + 20, bodyRight + 300, feet - 20, feet + 40, 150),
