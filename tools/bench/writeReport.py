@@ -539,7 +539,10 @@ def main():
       "for the shipped level and for 10,000 blocks alike, counted with `perf stat`). In the "
       "real game the drawing thread's CPU per frame fell by a similar few per cent, well inside "
       "the spread between passes of the frame rate on this shared machine. The rest of the drawing thread's time is the "
-      "driver's cost per draw call, which drawing every block on its own asks for.\n")
+      "driver's cost per draw call, which drawing every block on its own asks for. The two "
+      "binds stay: every block draws itself completely (its texture, its arrays, its indices), "
+      "which is how the terrain is meant to draw, and what they cost is a few per cent of the "
+      "driver's work, below what this machine can measure in frames.\n")
 
     w("## How the figures are taken\n")
     w("- `tools/bench/gameBenchmarks.cpp` (`build-bench/bin/game_benchmarks`): the in-process "
