@@ -13,6 +13,13 @@
 #include <thread>
 
 namespace {
+// Other clients' windows (the hidden contexts of tests running beside this one) come and go
+// while the tree is walked; a window that vanished mid-walk is simply not the one we look for,
+// where Xlib's default handler would end the whole test process.
+int ignoreVanishedWindows(Display*, XErrorEvent*) {
+    return 0;
+}
+
 bool hasTitle(Display* display, Window window, const std::string& title) {
     char* name = nullptr;
     bool same = false;
@@ -52,7 +59,9 @@ bool Screenshot::savePng(const std::string& path) const {
     return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
 }
 
-VirtualDisplay::VirtualDisplay() : display(XOpenDisplay(nullptr)) {}
+VirtualDisplay::VirtualDisplay() : display(XOpenDisplay(nullptr)) {
+    XSetErrorHandler(ignoreVanishedWindows);
+}
 
 VirtualDisplay::~VirtualDisplay() {
     if (display != nullptr) {
