@@ -4,8 +4,45 @@
 #include <limits>
 
 namespace {
+struct Region {
+    int x0, y0, x1, y1;
+};
+
+struct Step {
+    int dx, dy;
+};
+
 int difference(Rgb a, Rgb b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// The shift along `along` that makes `after` look most like `before` over the region, by the
+// mean colour difference of every other pixel; columns [skipX0, skipX1) take no part.
+int bestShift(const Screenshot& before, const Screenshot& after, Region region, Step along,
+              int maxShift, int skipX0, int skipX1) {
+    auto skipped = [&](int x) { return x >= skipX0 && x < skipX1; };
+    int best = 0;
+    double bestCost = std::numeric_limits<double>::max();
+    for (int shift = -maxShift; shift <= maxShift; ++shift) {
+        long cost = 0, count = 0;
+        for (int y = region.y0; y < region.y1; y += 2) {
+            for (int x = region.x0; x < region.x1; x += 2) {
+                const int sx = x + along.dx * shift, sy = y + along.dy * shift;
+                if (sx < 0 || sy < 0 || sx >= after.width || sy >= after.height || skipped(x) ||
+                    skipped(sx)) {
+                    continue;
+                }
+                cost += difference(before.at(x, y), after.at(sx, sy));
+                ++count;
+            }
+        }
+        const double mean = count == 0 ? bestCost : static_cast<double>(cost) / count;
+        if (mean < bestCost) {
+            bestCost = mean;
+            best = shift;
+        }
+    }
+    return best;
 }
 } // namespace
 
@@ -31,48 +68,11 @@ double drawnShare(const Screenshot& shot, int x0, int y0, int x1, int y1) {
 
 int horizontalShift(const Screenshot& before, const Screenshot& after, int y0, int y1, int maxShift,
                     int skipX0, int skipX1) {
-    int best = 0;
-    double bestCost = std::numeric_limits<double>::max();
-    for (int shift = -maxShift; shift <= maxShift; ++shift) {
-        long cost = 0, count = 0;
-        for (int y = y0; y < y1; y += 2) {
-            for (int x = maxShift; x < before.width - maxShift; x += 2) {
-                if ((x >= skipX0 && x < skipX1) || (x + shift >= skipX0 && x + shift < skipX1)) {
-                    continue;
-                }
-                cost += difference(before.at(x, y), after.at(x + shift, y));
-                ++count;
-            }
-        }
-        double mean = count == 0 ? bestCost : static_cast<double>(cost) / count;
-        if (mean < bestCost) {
-            bestCost = mean;
-            best = shift;
-        }
-    }
-    return best;
+    return bestShift(before, after, {maxShift, y0, before.width - maxShift, y1}, {1, 0}, maxShift,
+                     skipX0, skipX1);
 }
 
 int verticalShift(const Screenshot& before, const Screenshot& after, int x0, int x1, int y0, int y1,
                   int maxShift) {
-    int best = 0;
-    double bestCost = std::numeric_limits<double>::max();
-    for (int shift = -maxShift; shift <= maxShift; ++shift) {
-        long cost = 0, count = 0;
-        for (int y = y0; y < y1; y += 2) {
-            if (y + shift < 0 || y + shift >= after.height) {
-                continue;
-            }
-            for (int x = x0; x < x1; x += 2) {
-                cost += difference(before.at(x, y), after.at(x, y + shift));
-                ++count;
-            }
-        }
-        double mean = count == 0 ? bestCost : static_cast<double>(cost) / count;
-        if (mean < bestCost) {
-            bestCost = mean;
-            best = shift;
-        }
-    }
-    return best;
+    return bestShift(before, after, {x0, y0, x1, y1}, {0, 1}, maxShift, 0, 0);
 }
