@@ -15,22 +15,9 @@ max_seconds=${BENCH_MAX_SECONDS:-60}
 start_timeout=120 # s, for start-up before the first frame
 shim="$build/lib/libswapcounter.so"
 
-# The game opens "../shaders", "../art", "../terrainFile/terrain.txt" and "art/hostiles" from
-# bin/, so each generated level runs in a copy of the run-time tree with its own terrain file.
-runtime_tree() {
-    local level=$1 tree
-    tree=$(mktemp -d "${TMPDIR:-/tmp}/bench-tree.XXXXXX")
-    mkdir -p "$tree/bin/art" "$tree/terrainFile"
-    cp -r "$build/shaders" "$build/art" "$tree/"
-    cp -r "$build/bin/art/hostiles" "$tree/bin/art/"
-    cp "$build/bin/game" "$build/bin/clear_floor" "$tree/bin/"
-    if [ "$level" = shipped ]; then
-        cp "$build/terrainFile/terrain.txt" "$tree/terrainFile/"
-    else
-        "$build/bin/levelgen" "$level" >"$tree/terrainFile/terrain.txt"
-    fi
-    echo "$tree"
-}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=runTree.sh
+. "$here/runTree.sh"
 
 # field NAME FILE: the number after NAME= on the counter's progress line.
 field() {
@@ -63,17 +50,7 @@ measure() {
         sleep 0.1
         waited=$((waited + 1))
     done
-    # Held, not tapped: a frame slower than the tap would never see the key down.
-    xdotool keydown Escape
-    for _ in $(seq 300); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    xdotool keyup Escape
-    if kill -0 "$pid" 2>/dev/null; then
-        echo "  $program did not quit on Escape; stopping it" >&2
-        kill "$pid"
-    fi
+    stop_with_escape "$pid" 300 || echo "  $program did not quit on Escape; stopped it" >&2
     wait "$pid" || echo "  $program exited with status $?" >&2
 }
 

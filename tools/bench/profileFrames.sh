@@ -22,20 +22,8 @@ if [ "$tool" = perf ] && ! perf stat -e instructions true >/dev/null 2>&1; then
 fi
 echo "$tool" >"$results/profile-tool.txt"
 
-runtime_tree() {
-    local level=$1 tree
-    tree=$(mktemp -d "${TMPDIR:-/tmp}/bench-tree.XXXXXX")
-    mkdir -p "$tree/bin/art" "$tree/terrainFile"
-    cp -r "$build/shaders" "$build/art" "$tree/"
-    cp -r "$build/bin/art/hostiles" "$tree/bin/art/"
-    cp "$build/bin/game" "$tree/bin/"
-    if [ "$level" = shipped ]; then
-        cp "$build/terrainFile/terrain.txt" "$tree/terrainFile/"
-    else
-        "$build/bin/levelgen" "$level" >"$tree/terrainFile/terrain.txt"
-    fi
-    echo "$tree"
-}
+# shellcheck source=runTree.sh
+. "$here/runTree.sh"
 
 wait_for_first_frame() {
     local out=$1 pid=$2
@@ -49,15 +37,7 @@ wait_for_first_frame() {
 
 quit_game() {
     local pid=$1
-    xdotool keydown Escape
-    for _ in $(seq 600); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    xdotool keyup Escape
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid"
-    fi
+    stop_with_escape "$pid" 600 || true
     wait "$pid" || true
 }
 
