@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +21,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -135,18 +133,15 @@ protected:
             return readPrinted(game.output());
         }
 
-        double sky = 0.0;
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-        while (game.running() && std::chrono::steady_clock::now() < deadline) {
-            Screenshot shot = display.grab();
-            sky = 1.0 - drawnShare(shot, 0, 0, shot.width, shot.height);
-            if (sky >= leastSkyShare) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        EXPECT_GE(sky, leastSkyShare) << "no frame with sky was drawn";
+        auto skyShare = [](const Screenshot& shot) {
+            return 1.0 - drawnShare(shot, 0, 0, shot.width, shot.height);
+        };
+        const Screenshot shot = display.grabUntil(
+            [&](const Screenshot& current) {
+                return !game.running() || skyShare(current) >= leastSkyShare;
+            },
+            timeout);
+        EXPECT_GE(skyShare(shot), leastSkyShare) << "no frame with sky was drawn";
         EXPECT_TRUE(game.running())
             << "the game ended by itself, status " << game.exitStatus() << "\n"
             << game.output() << game.errors();

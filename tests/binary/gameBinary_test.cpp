@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 namespace {
 constexpr double startUpTimeout = 30.0; // s, software GL on a loaded machine
@@ -28,11 +26,14 @@ TEST_F(GameBinaryTest, OpensAFullScreenSkyWindowAndClosesWhenTheWindowSystemAsks
     EXPECT_EQ(width, 1920);
     EXPECT_EQ(height, 1080);
 
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    Screenshot shot = display.grab();
-    ASSERT_EQ(shot.width, 1920);
     // Clouds and terrain cover parts of it, but much of the upper half is open sky.
-    EXPECT_GT(1.0 - drawnShare(shot, 0, 0, shot.width, shot.height / 2), 0.2);
+    auto upperSkyShare = [](const Screenshot& shot) {
+        return 1.0 - drawnShare(shot, 0, 0, shot.width, shot.height / 2);
+    };
+    const Screenshot shot = display.grabUntil(
+        [&](const Screenshot& current) { return upperSkyShare(current) > 0.2; }, startUpTimeout);
+    ASSERT_EQ(shot.width, 1920);
+    EXPECT_GT(upperSkyShare(shot), 0.2);
 
     display.requestClose(window);
     ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "the game ignored the close request";

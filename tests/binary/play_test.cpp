@@ -29,21 +29,49 @@ protected:
         game = std::make_unique<GameProcess>(gameBinDirectory());
         window = display.waitForWindow("Game", startUpTimeout);
         ASSERT_NE(window, 0u) << game->output() << game->errors();
-        // Let the player fall the few pixels onto the ground and the first frames settle.
-        pause(2.0);
+        settled = stillScene();
+    }
+
+    // How far the ground beside the player moved up or down between two screenshots.
+    static int groundRise(const Screenshot& before, const Screenshot& after) {
+        return verticalShift(before, after, bodyRight + 20, bodyRight + 300, feet - 20, feet + 40,
+                             150);
+    }
+
+    // The first screenshot after which the ground has held still for a while under open sky. A
+    // loaded machine can take seconds to load the scene or to play a jump through (the frame time
+    // is capped, so the game slows down), so no fixed pause is long enough.
+    Screenshot stillScene() {
+        constexpr int stillLooks = 3;
+        Screenshot previous;
+        int still = 0;
+        Screenshot last = display.grabUntil(
+            [&](const Screenshot& current) {
+                const bool skyShown =
+                    drawnShare(current, 0, 0, current.width, playerScreenY - 200) < 0.9;
+                const bool held = previous.width > 0 && groundRise(previous, current) == 0;
+                still = skyShown && held ? still + 1 : 0;
+                previous = current;
+                return still == stillLooks;
+            },
+            startUpTimeout);
+        EXPECT_EQ(still, stillLooks) << "the scene never held still";
+        return last;
     }
 
     void quit() {
+        // Held until the game ends: a frame on a loaded machine can outlast a short press.
         display.pressKey("Escape");
-        pause(0.3);
+        const bool ended = game->waitForExit(startUpTimeout);
         display.releaseKey("Escape");
-        ASSERT_TRUE(game->waitForExit(startUpTimeout)) << "Escape did not end the game";
+        ASSERT_TRUE(ended) << "Escape did not end the game";
         EXPECT_EQ(game->exitStatus(), 0) << game->errors();
     }
 
     VirtualDisplay display;
     std::unique_ptr<GameProcess> game;
     XWindow window = 0;
+    Screenshot settled; // the player standing at the start, once the scene holds still
 };
 } // namespace
 
@@ -58,7 +86,7 @@ TEST_F(PlayTest, StartUpPrintsOnlyTheCloudLinesAndEscapeQuits) {
 }
 
 TEST_F(PlayTest, FirstFramesShowSkyCloudsTerrainAndThePlayerWhereTheCameraHoldsIt) {
-    Screenshot shot = display.grab();
+    const Screenshot& shot = settled;
     shot.savePng(std::string(BUILD_DIR) + "/first-frame.png");
 
     EXPECT_GT(drawnShare(shot, bodyLeft, bodyTop, bodyRight, feet), 0.25) << "no player";
@@ -78,7 +106,7 @@ TEST_F(PlayTest, FirstFramesShowSkyCloudsTerrainAndThePlayerWhereTheCameraHoldsI
 }
 
 TEST_F(PlayTest, HoldingDWalksRightWithCloudsFollowingAtAFifth) {
-    Screenshot before = display.grab();
+    const Screenshot& before = settled;
     display.pressKey("d");
     pause(1.0);
     display.releaseKey("d");
@@ -100,24 +128,17 @@ TEST_F(PlayTest, HoldingDWalksRightWithCloudsFollowingAtAFifth) {
 }
 
 TEST_F(PlayTest, SpaceJumpsAndTheCameraRisesWithThePlayer) {
-    Screenshot standing = display.grab();
+    const Screenshot& standing = settled;
     display.pressKey("space");
     pause(0.1);
     display.releaseKey("space");
     int highest = 0;
     for (int look = 0; look < 4; ++look) {
         Screenshot inAir = display.grab();
-        int rise = verticalShift(standing, inAir, bodyRight + 20, bodyRight + 300, feet - 20,
-                                 feet + 40, 150);
-        highest = std::max(highest, rise);
+        highest = std::max(highest, groundRise(standing, inAir));
     }
     EXPECT_GT(highest, 40) << "the ground should drop on screen while the player is in the air";
-    // Long enough to land even when a slow machine caps its frame time and slows the game down.
-    pause(3.0);
-    Screenshot landed = display.grab();
-    EXPECT_EQ(
-        verticalShift(standing, landed, bodyRight + 20, bodyRight + 300, feet - 20, feet + 40, 150),
-        0)
-        << "the player lands back where it started";
+    Screenshot landed = stillScene();
+    EXPECT_EQ(groundRise(standing, landed), 0) << "the player lands back where it started";
     quit();
 }

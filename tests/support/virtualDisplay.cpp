@@ -156,3 +156,16 @@ Screenshot VirtualDisplay::grab() {
     XDestroyImage(image);
     return shot;
 }
+
+Screenshot VirtualDisplay::grabUntil(const std::function<bool(const Screenshot&)>& shows,
+                                     double timeoutSeconds) {
+    constexpr auto between = std::chrono::milliseconds(200);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    Screenshot shot = grab();
+    while (!shows(shot) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(between);
+        shot = grab();
+    }
+    return shot;
+}

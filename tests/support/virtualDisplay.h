@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ public:
     void releaseButton();
 
     Screenshot grab();
+    // Grabs a few times a second until `shows` accepts a screenshot or the time is up, and returns
+    // the last one. A loaded machine can take seconds over a frame, so tests wait for what they
+    // need to see rather than for a fixed time.
+    Screenshot grabUntil(const std::function<bool(const Screenshot&)>& shows,
+                         double timeoutSeconds);
 
 private:
     _XDisplay* display = nullptr;
