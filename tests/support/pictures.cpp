@@ -8,38 +8,50 @@ struct Region {
     int x0, y0, x1, y1;
 };
 
-struct Step {
-    int dx, dy;
-};
-
-int difference(Rgb a, Rgb b) {
+int colourDifference(Rgb a, Rgb b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
-// The shift along `along` that makes `after` look most like `before` over the region, by the
-// mean colour difference of every other pixel; columns [skipX0, skipX1) take no part.
-int bestShift(const Screenshot& before, const Screenshot& after, Region region, Step along,
-              int maxShift, int skipX0, int skipX1) {
+bool isBackdrop(Rgb colour) {
+    return isSky(colour) || isCloud(colour);
+}
+
+// Colours, except that any two backdrop pixels match and a backdrop pixel never matches terrain.
+int terrainDifference(Rgb a, Rgb b) {
+    constexpr int mismatch = 3 * 255;
+    if (isBackdrop(a) || isBackdrop(b)) {
+        return isBackdrop(a) == isBackdrop(b) ? 0 : mismatch;
+    }
+    return colourDifference(a, b);
+}
+
+// The shift that makes `after` look most like `before` over the region, by the mean difference
+// of every other pixel; columns [skipX0, skipX1) take no part.
+template <class Difference>
+PictureShift bestShift(const Screenshot& before, const Screenshot& after, Region region,
+                       PictureShift most, int skipX0, int skipX1, Difference difference) {
     auto skipped = [&](int x) { return x >= skipX0 && x < skipX1; };
-    int best = 0;
+    PictureShift best{0, 0};
     double bestCost = std::numeric_limits<double>::max();
-    for (int shift = -maxShift; shift <= maxShift; ++shift) {
-        long cost = 0, count = 0;
-        for (int y = region.y0; y < region.y1; y += 2) {
-            for (int x = region.x0; x < region.x1; x += 2) {
-                const int sx = x + along.dx * shift, sy = y + along.dy * shift;
-                if (sx < 0 || sy < 0 || sx >= after.width || sy >= after.height || skipped(x) ||
-                    skipped(sx)) {
-                    continue;
+    for (int dy = -most.dy; dy <= most.dy; ++dy) {
+        for (int dx = -most.dx; dx <= most.dx; ++dx) {
+            long cost = 0, count = 0;
+            for (int y = region.y0; y < region.y1; y += 2) {
+                for (int x = region.x0; x < region.x1; x += 2) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (sx < 0 || sy < 0 || sx >= after.width || sy >= after.height || skipped(x) ||
+                        skipped(sx)) {
+                        continue;
+                    }
+                    cost += difference(before.at(x, y), after.at(sx, sy));
+                    ++count;
                 }
-                cost += difference(before.at(x, y), after.at(sx, sy));
-                ++count;
             }
-        }
-        const double mean = count == 0 ? bestCost : static_cast<double>(cost) / count;
-        if (mean < bestCost) {
-            bestCost = mean;
-            best = shift;
+            const double mean = count == 0 ? bestCost : static_cast<double>(cost) / count;
+            if (mean < bestCost) {
+                bestCost = mean;
+                best = {dx, dy};
+            }
         }
     }
     return best;
@@ -52,7 +64,7 @@ bool isSky(Rgb colour) {
 }
 
 bool isCloud(Rgb colour) {
-    return colour.r > 200 && colour.g > 200 && colour.b > 200;
+    return colour.r >= 175 && colour.g >= 200 && colour.b >= 235;
 }
 
 double drawnShare(const Screenshot& shot, int x0, int y0, int x1, int y1) {
@@ -68,11 +80,12 @@ double drawnShare(const Screenshot& shot, int x0, int y0, int x1, int y1) {
 
 int horizontalShift(const Screenshot& before, const Screenshot& after, int y0, int y1, int maxShift,
                     int skipX0, int skipX1) {
-    return bestShift(before, after, {maxShift, y0, before.width - maxShift, y1}, {1, 0}, maxShift,
-                     skipX0, skipX1);
+    return bestShift(before, after, {maxShift, y0, before.width - maxShift, y1}, {maxShift, 0},
+                     skipX0, skipX1, colourDifference)
+        .dx;
 }
 
-int verticalShift(const Screenshot& before, const Screenshot& after, int x0, int x1, int y0, int y1,
-                  int maxShift) {
-    return bestShift(before, after, {x0, y0, x1, y1}, {0, 1}, maxShift, 0, 0);
+PictureShift terrainShift(const Screenshot& before, const Screenshot& after, int x0, int x1, int y0,
+                          int y1, PictureShift most) {
+    return bestShift(before, after, {x0, y0, x1, y1}, most, 0, 0, terrainDifference);
 }
