@@ -87,6 +87,13 @@ protected:
         return frames;
     }
 
+    // The server may show the last swapped frame a moment after the swap returns.
+    Screenshot nineSliders() {
+        constexpr double timeout = 10.0; // s
+        return display.grabUntil(
+            [&](const Screenshot& shot) { return sliderFrames(shot).size() == 9; }, timeout);
+    }
+
     VirtualDisplay display;
     Game* game = nullptr;
     int left = 0, top = 0, width = 0, height = 0, titleHeight = 0;
@@ -94,7 +101,7 @@ protected:
 } // namespace
 
 TEST_F(TuningWindow, ShowsItsTitleTextAndNineSliders) {
-    Screenshot shot = display.grab();
+    const Screenshot shot = nineSliders();
     shot.savePng(std::string(BUILD_DIR) + "/tuning-window.png");
     int titleText = 0;
     for (int y = top; y < top + titleHeight; ++y) {
@@ -115,7 +122,7 @@ TEST_F(TuningWindow, ShowsItsTitleTextAndNineSliders) {
 }
 
 TEST_F(TuningWindow, TheTwoHeightSlidersMoveOnlyTheirOwnCoordinate) {
-    std::vector<Span> frames = sliderFrames(display.grab());
+    std::vector<Span> frames = sliderFrames(nineSliders());
     ASSERT_EQ(frames.size(), 9u);
     const glm::vec2 start = game->getPlayer()->Position;
     const int y = (frames[1].top + frames[1].bottom) / 2;

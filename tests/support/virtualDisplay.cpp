@@ -107,28 +107,28 @@ void VirtualDisplay::requestClose(XWindow window) {
 void VirtualDisplay::pressKey(const char* keyName) {
     KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keyName));
     XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XFlush(display);
+    XSync(display, False);
 }
 
 void VirtualDisplay::releaseKey(const char* keyName) {
     KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keyName));
     XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XFlush(display);
+    XSync(display, False);
 }
 
 void VirtualDisplay::movePointer(int x, int y) {
     XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
-    XFlush(display);
+    XSync(display, False);
 }
 
 void VirtualDisplay::pressButton() {
     XTestFakeButtonEvent(display, Button1, True, CurrentTime);
-    XFlush(display);
+    XSync(display, False);
 }
 
 void VirtualDisplay::releaseButton() {
     XTestFakeButtonEvent(display, Button1, False, CurrentTime);
-    XFlush(display);
+    XSync(display, False);
 }
 
 Screenshot VirtualDisplay::grab() {

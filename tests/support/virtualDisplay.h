@@ -42,7 +42,8 @@ public:
     // What a window manager sends when the user clicks the close button.
     void requestClose(XWindow window);
 
-    // Real key events through the XTEST extension, as a keyboard would send them.
+    // Real key events through the XTEST extension, as a keyboard would send them. Each returns
+    // once the server has turned it into events for the game.
     void pressKey(const char* keyName);
     void releaseKey(const char* keyName);
 
