@@ -98,6 +98,19 @@ void grassSide(Image& t, bool left) {
     }
 }
 
+// Rounds every outer corner, where two open sides meet, by one pixel.
+void roundOuterCorners(Image& t, int open) {
+    const Rgba none{};
+    if ((open & kTop) && (open & kLeft))
+        t.set(0, 0, none);
+    if ((open & kTop) && (open & kRight))
+        t.set(kLast, 0, none);
+    if ((open & kBottom) && (open & kLeft))
+        t.set(0, kLast, none);
+    if ((open & kBottom) && (open & kRight))
+        t.set(kLast, kLast, none);
+}
+
 Image dirtTile(int open, int fringeSeed = 0) {
     Image t = dirtTexture();
     if (open & kLeft)
@@ -130,16 +143,7 @@ Image dirtTile(int open, int fringeSeed = 0) {
                 t.set(kLast, y, kGrassInk);
         }
     }
-    // Round every outer corner by one pixel.
-    const Rgba none{};
-    if ((open & kTop) && (open & kLeft))
-        t.set(0, 0, none);
-    if ((open & kTop) && (open & kRight))
-        t.set(kLast, 0, none);
-    if ((open & kBottom) && (open & kLeft))
-        t.set(0, kLast, none);
-    if ((open & kBottom) && (open & kRight))
-        t.set(kLast, kLast, none);
+    roundOuterCorners(t, open);
     return t;
 }
 
@@ -258,15 +262,7 @@ Image stoneTile(int open) {
             t.set(kLast, y, kStoneInk);
             t.set(kLast - 1, y, kStone[1]);
         }
-    const Rgba none{};
-    if ((open & kTop) && (open & kLeft))
-        t.set(0, 0, none);
-    if ((open & kTop) && (open & kRight))
-        t.set(kLast, 0, none);
-    if ((open & kBottom) && (open & kLeft))
-        t.set(0, kLast, none);
-    if ((open & kBottom) && (open & kRight))
-        t.set(kLast, kLast, none);
+    roundOuterCorners(t, open);
     return t;
 }
 
