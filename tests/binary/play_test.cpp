@@ -17,7 +17,10 @@ constexpr int playerScreenX = 960, playerScreenY = 790;
 // The player's body on screen: its collision box around the centre the camera holds.
 constexpr int bodyLeft = playerScreenX - 46, bodyRight = playerScreenX + 46;
 constexpr int bodyTop = playerScreenY - 46, feet = playerScreenY + 96;
-constexpr int maxLandingNudge = 32; // px, one block
+// How far ground comparisons search: up and down (a jump needs only a clear rise, not its top),
+// and sideways after a landing (one block).
+constexpr int maxGroundRise = 150;  // px
+constexpr int maxLandingNudge = 32; // px
 
 void pause(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -33,11 +36,14 @@ protected:
         settled = stillScene();
     }
 
-    // How far the ground beside the player moved up or down between two screenshots.
-    static int groundRise(const Screenshot& before, const Screenshot& after) {
+    // How far the ground beside the player moved between two screenshots, within `most`.
+    static PictureShift groundShift(const Screenshot& before, const Screenshot& after,
+                                    PictureShift most) {
         return terrainShift(before, after, bodyRight + 20, bodyRight + 300, feet - 20, feet + 40,
-                            {0, 150})
-            .dy;
+                            most);
+    }
+    static int groundRise(const Screenshot& before, const Screenshot& after) {
+        return groundShift(before, after, {0, maxGroundRise}).dy;
     }
 
     // The first screenshot after which the ground has held still for a while under open sky. A
@@ -144,8 +150,7 @@ TEST_F(PlayTest, SpaceJumpsAndTheCameraRisesWithThePlayer) {
     landed.savePng(std::string(BUILD_DIR) + "/after-landing.png");
     // A long frame can land the player deep in the ground, where a block under an edge of its box
     // pushes it sideways; the height it comes back to is what counts here.
-    const PictureShift moved = terrainShift(standing, landed, bodyRight + 20, bodyRight + 300,
-                                            feet - 20, feet + 40, {maxLandingNudge, 150});
+    const PictureShift moved = groundShift(standing, landed, {maxLandingNudge, maxGroundRise});
     EXPECT_EQ(moved.dy, 0) << "the player lands back on the ground it started on (moved "
                            << moved.dx << " px sideways)";
     quit();
