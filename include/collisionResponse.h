@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actorMotion.h"
+#include "blockFaces.h"
 #include "collision/c2.h"
 
 #include <glm/glm.hpp>
@@ -21,14 +22,32 @@ constexpr float ceilingRebound = 0.3f;
 // A wall keeps this share of the horizontal speed, reversed, so the actor barely bounces.
 constexpr float wallRebound = 0.01f;
 
+// The block face a contact would push the actor out through: its top for a landing, its bottom
+// for a head bump, the side facing the actor at a wall.
+inline unsigned int faceCrossedBy(c2v normal) {
+    if (normal.y == 1.0f) {
+        return BlockFace::Top;
+    }
+    if (normal.y == -1.0f) {
+        return BlockFace::Bottom;
+    }
+    return normal.x == 1.0f ? BlockFace::Left : BlockFace::Right;
+}
+
 // The response both actors share. Actor needs Position, Size, hSpeed, vSpeed and onGround; Block
-// needs position, size and objectBody. actorBody is the box calcPos built this frame: it is not
-// rebuilt here, so every block of a pass meets the same box.
+// needs position, size, objectBody and buriedFaces. actorBody is the box the actor's last move
+// built: it is not rebuilt here, so every block of a pass meets the same box.
 template <class Actor, class Block>
 void resolveAgainstBlock(Actor& actor, const c2AABB& actorBody, const Block& block) {
     c2Manifold contact;
     c2AABBtoAABBManifold(actorBody, block.objectBody, &contact);
     if (contact.count <= 0) {
+        return;
+    }
+    // A box that meets a block near a face buried in the terrain is really at the surface of the
+    // neighbour behind that face, and that neighbour resolves it. Pushing it out through the buried
+    // face would stand it on a wall's side or stop a landing run at a seam in the floor.
+    if ((block.buriedFaces & faceCrossedBy(contact.n)) != 0) {
         return;
     }
     // The offsets of bodyInset undo the box's inset, so the corrected box meets the block's face.

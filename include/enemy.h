@@ -40,6 +40,11 @@ public:
     ~Enemy();
 
     void drawEnemy(SpriteRenderer& renderer);
+    // One frame's movement state and then the whole move; the game runs the two halves itself,
+    // like the player's.
     void calcPos(float dt);
+    void calcSpeed(float dt);
+    // Moves by the current speeds for dt and rebuilds the box; the landing count is left alone.
+    void move(float dt);
     void animSprite(float dt);
 };

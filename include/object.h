@@ -1,6 +1,7 @@
 #pragma once
 
 #include "animationManager.h"
+#include "blockFaces.h"
 #include "collision/c2.h"
 #include "logic/spriteRenderer.h"
 #include "logic/texture.h"
@@ -23,6 +24,9 @@ public:
     GLuint EBO;
     glm::vec4 spriteUVs;
     tileSet* spriteSheet;
+    // BlockFace bits of the faces shared with neighbouring blocks; none for a block on its own. The
+    // world marks them once all its blocks are known.
+    unsigned int buriedFaces;
 
     Object(Texture sprite, glm::vec2 pos, glm::vec2 size, int blockType);
 

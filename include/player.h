@@ -40,6 +40,13 @@ public:
     ~Player();
 
     void drawPlayer(SpriteRenderer& renderer);
+    // One frame's speeds and then the whole move. The game runs the two halves itself, so that a
+    // long move can be split into shorter ones with the terrain resolved after each.
     void calcPos(float dt);
+    // The movement state, and gravity unless the last collision pass landed the player.
+    void calcSpeed(float dt);
+    // Moves by the current speeds for dt, rebuilds the box, and starts a fresh landing count for
+    // the collision pass that follows.
+    void move(float dt);
     void animSprite(float dt);
 };

@@ -19,5 +19,6 @@ struct Controls {
 void applyControls(const Controls& keys, Player& player, Enemy& enemy, float dt);
 
 // Moves both actors, resolves them against every block, player first, then advances their
-// animations.
+// animations. A move longer than half a block is split into equal sub-moves with a pass after each,
+// so no frame rate lets a box skip through a block.
 void advanceActors(Player*& player, Enemy*& enemy, World& world, float dt);

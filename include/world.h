@@ -18,7 +18,8 @@ TileGrid parseTileCodes(std::istream& in);
 
 // The level: a grid of tile codes turned into static blocks at start-up. The first row sets the
 // width; codes missing from a shorter row are empty space. Blocks are kept, and drawn, row by row
-// from the top, left to right.
+// from the top, left to right. Blocks beside, above or below each other in the grid share the face
+// between them, and each block knows which of its faces are buried that way.
 class World {
 public:
     Texture Sprite;

@@ -6,10 +6,17 @@
 #include "world.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // Below this the player is simply at rest.
 constexpr float restSpeedBand = 5.0f; // px/s
+// The longest move resolved in one collision pass, half a block: a box that moves no further
+// cannot pass a block's face, nor sink into the ground deeper than the top row.
+constexpr float longestMove = 16.0f; // px
+// Speeds typed into the tuning window can be anything; past this many passes a frame simply moves
+// further per pass.
+constexpr int mostMovesPerFrame = 256;
 
 // A held key raises the speed toward its cap and lands on it rather than passing it, so the
 // top speed is the cap at any frame rate; a speed already beyond the cap is brought to it.
@@ -45,6 +52,31 @@ void slowDown(Player& player, float dt) {
         player.state = 0;
     }
 }
+// Equal sub-moves, each no longer than longestMove on either axis, that make up a frame's move.
+int movesFor(float hSpeed, float vSpeed, float dt) {
+    const float longest = std::max(std::fabs(hSpeed), std::fabs(vSpeed)) * dt;
+    if (!(longest > longestMove)) {
+        return 1;
+    }
+    return static_cast<int>(
+        std::min(std::ceil(longest / longestMove), static_cast<float>(mostMovesPerFrame)));
+}
+
+// One actor's frame against the terrain: its speeds, then its move in sub-moves, each followed by
+// a pass over every block with the box the sub-move built. A speed a response changes (a landing,
+// a head bump, a wall) carries into the sub-moves after it.
+template <class Actor, class Resolve>
+void moveThroughTerrain(Actor*& actor, const World& world, float dt, Resolve resolve) {
+    actor->calcSpeed(dt);
+    const int moves = movesFor(actor->hSpeed, actor->vSpeed, dt);
+    const float moveTime = dt / static_cast<float>(moves);
+    for (int m = 0; m < moves; ++m) {
+        actor->move(moveTime);
+        for (Object* block : world.objects) {
+            resolve(actor, block);
+        }
+    }
+}
 } // namespace
 
 void applyControls(const Controls& keys, Player& player, Enemy& enemy, float dt) {
@@ -76,12 +108,9 @@ void applyControls(const Controls& keys, Player& player, Enemy& enemy, float dt)
 }
 
 void advanceActors(Player*& player, Enemy*& enemy, World& world, float dt) {
-    player->calcPos(dt);
-    enemy->calcPos(dt);
-    for (Object* block : world.objects) {
-        calcCollision(player, block);
-        calcCollisionE(enemy, block);
-    }
+    // Neither actor's response reads the other, so the player's passes can all come first.
+    moveThroughTerrain(player, world, dt, calcCollision);
+    moveThroughTerrain(enemy, world, dt, calcCollisionE);
     player->animSprite(dt);
     enemy->animSprite(dt);
 }

@@ -52,8 +52,16 @@ void Enemy::drawEnemy(SpriteRenderer& renderer) {
 }
 
 void Enemy::calcPos(float dt) {
+    calcSpeed(dt);
+    move(dt);
+}
+
+void Enemy::calcSpeed(float /*dt*/) {
     // No gravity and no ground: the keys alone move the enemy up and down.
     state = horizontalState(hSpeed, maxRunningSpeed);
+}
+
+void Enemy::move(float dt) {
     Position += glm::vec2(hSpeed, vSpeed) * dt;
     EnemyBody = insetBody(Position, Size);
 }

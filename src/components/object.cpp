@@ -14,7 +14,7 @@ constexpr unsigned int codeToTileOffset = 10;
 
 Object::Object(Texture sprite, glm::vec2 pos, glm::vec2 size, int blockType)
     : position(pos), size(size), rotation(0.0f), blockType(blockType), sprite(sprite),
-      spriteUVs(0.0f) {
+      spriteUVs(0.0f), buriedFaces(BlockFace::None) {
     spriteSheet = new tileSet(sprite, terrainSheetTiles);
     // Codes come from a text file: adding in unsigned arithmetic keeps a code near the top of the
     // int range from overflowing, it merely shows a wrapped-around tile.

@@ -85,19 +85,29 @@ void Player::drawPlayer(SpriteRenderer& renderer) {
 }
 
 void Player::calcPos(float dt) {
+    calcSpeed(dt);
+    move(dt);
+}
+
+void Player::calcSpeed(float dt) {
     state = horizontalState(hSpeed, maxRunningSpeed);
     if (onGround != 0) {
         // Still touching the block top, the collision pass lands the player again this frame.
         vSpeed = 0.0f;
-        onGround = 0;
     } else {
         state = MoveState::Airborne;
         // The step that would pass the terminal speed lands on it, so falls do not depend on the
         // frame rate.
         vSpeed = std::min(vSpeed + gravity * dt, maxGravity);
     }
+}
+
+void Player::move(float dt) {
     Position += glm::vec2(hSpeed, vSpeed) * dt;
     playerBody = insetBody(Position, Size);
+    // Standing is what the pass after the last move finds: a player that walks off a ledge part
+    // way through a frame falls on the next one.
+    onGround = 0;
 }
 
 void Player::animSprite(float dt) {

@@ -23,6 +23,28 @@ std::vector<unsigned int> parseRow(const std::string& line) {
     }
     return row;
 }
+
+// A cell holds a block when it lies within the first row's width and its code is not 0; cells
+// past the end of a short row, or outside the grid, are empty space.
+bool holdsBlock(const TileGrid& grid, size_t columns, long row, long column) {
+    if (row < 0 || column < 0 || static_cast<size_t>(row) >= grid.size() ||
+        static_cast<size_t>(column) >= columns) {
+        return false;
+    }
+    const std::vector<unsigned int>& codes = grid[static_cast<size_t>(row)];
+    return static_cast<size_t>(column) < codes.size() && codes[static_cast<size_t>(column)] != 0;
+}
+
+unsigned int buriedFacesAt(const TileGrid& grid, size_t columns, size_t row, size_t column) {
+    const long y = static_cast<long>(row);
+    const long x = static_cast<long>(column);
+    unsigned int faces = BlockFace::None;
+    faces |= holdsBlock(grid, columns, y - 1, x) ? BlockFace::Top : 0u;
+    faces |= holdsBlock(grid, columns, y + 1, x) ? BlockFace::Bottom : 0u;
+    faces |= holdsBlock(grid, columns, y, x - 1) ? BlockFace::Left : 0u;
+    faces |= holdsBlock(grid, columns, y, x + 1) ? BlockFace::Right : 0u;
+    return faces;
+}
 } // namespace
 
 TileGrid parseTileCodes(std::istream& in) {
@@ -55,7 +77,9 @@ World::World(const char* file, glm::vec2 blockSize)
             }
             glm::vec2 position(static_cast<float>(blocksize.x * x * columnSpacing),
                                blocksize.y * y);
-            objects.push_back(new Object(Sprite, position, blocksize, static_cast<int>(row[x])));
+            Object* block = new Object(Sprite, position, blocksize, static_cast<int>(row[x]));
+            block->buriedFaces = buriedFacesAt(tileData, columns, y, x);
+            objects.push_back(block);
         }
     }
 }
