@@ -38,9 +38,12 @@ public:
     // The renderer is not needed; every cloud draws its own quad.
     void drawBackground(SpriteRenderer& renderer, float dt);
 
+    const Cloud* getCloud() const { return cloud; }
     const std::vector<Cloud*>& getClouds() const { return clouds; }
 
 private:
+    // A single-cloud slot the sky never fills: every cloud lives in clouds.
+    Cloud* cloud;
     // Owned, and kept until the process ends.
     std::vector<Cloud*> clouds;
 };

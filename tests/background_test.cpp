@@ -134,6 +134,7 @@ TEST_F(CloudTest, EachBackgroundShowsTheSkyOfTheSecondItStartedIn) {
         const std::string output =
             captureStdout([&] { background = std::make_unique<Background>(); });
         const std::time_t after = std::time(nullptr);
+        EXPECT_EQ(background->getCloud(), nullptr);
 
         std::time_t seed = before;
         while (seed < after && !shows(*background, skyOf(seed))) {

@@ -59,7 +59,7 @@ std::vector<CloudLayout> scatterClouds(unsigned int seed) {
     return layouts;
 }
 
-Background::Background() {
+Background::Background() : cloud(nullptr) {
     // Seeded from the current second: two runs started within the same second share a sky.
     for (const CloudLayout& layout : scatterClouds(static_cast<unsigned int>(std::time(nullptr)))) {
         clouds.push_back(new Cloud(layout.speed, layout.pos, layout.size, layout.cloudIndex));
