@@ -6,6 +6,7 @@
 #include "logic/resourceManager.h"
 #include "logic/spriteRenderer.h"
 #include "player.h"
+#include "sceneStart.h"
 #include "simulation.h"
 #include "world.h"
 
@@ -24,12 +25,6 @@ namespace {
 constexpr int glMajorVersion = 3;
 constexpr int glMinorVersion = 3;
 
-// The scene as the game starts, in world px.
-const glm::vec2 playerStart{900.0f, 1500.0f};
-const glm::vec2 playerSize{192.0f, 192.0f};
-const glm::vec2 enemyStart{100.0f, 2100.0f};
-const glm::vec2 enemySize{96.0f, 96.0f};
-const glm::vec2 blockSize{32.0f, 32.0f};
 const char* const terrainFile = "../terrainFile/terrain.txt";
 
 bool held(GLFWwindow* window, int key) {
@@ -120,9 +115,9 @@ void Game::init() {
                        glm::value_ptr(projection));
 
     renderer = new SpriteRenderer(shader);
-    player = new Player(playerStart, playerSize);
-    enemy = new Enemy(enemyStart, enemySize);
-    world = new World(terrainFile, blockSize);
+    player = new Player(SceneStart::playerStart, SceneStart::playerSize);
+    enemy = new Enemy(SceneStart::enemyStart, SceneStart::enemySize);
+    world = new World(terrainFile, SceneStart::blockSize);
     background = new Background();
 }
 

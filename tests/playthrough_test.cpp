@@ -1,9 +1,13 @@
-// The shipped level played on the simulation alone: the player lands, then a search over key
-// presses finds runs and jumps that reach each end of the level, and no move ever leaves it.
-#include "simulation.h"
+// The shipped level played on the simulation alone, at the frame times the game can run at: the
+// player lands, then a search over key presses finds runs and jumps that reach each end of the
+// level. No frame of it, nor of the jumps against every wall it meets and both end walls, may take
+// the player out of the level or higher than one jump above the highest place to stand.
+#include "reachSearch.h"
 
+#include "actorMotion.h"
 #include "enemy.h"
 #include "player.h"
+#include "sceneStart.h"
 #include "world.h"
 
 #include "support/capture.h"
@@ -11,145 +15,82 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
-#include <queue>
-#include <set>
-#include <tuple>
+#include <string>
 
 namespace {
-constexpr float dt = 1.0f / 60.0f;
-constexpr int framesPerSecond = 60;
-constexpr float boxInset = 50.0f; // px, the collision box inside the sprite
+constexpr float groundTop = 1696.0f; // px, the top of the ground row under the start
 
-struct Box {
-    float left, top, right, bottom;
-};
-
-class Playthrough : public ::testing::Test {
+class Playthrough : public ::testing::TestWithParam<float> {
 protected:
     void SetUp() override {
         ASSERT_NE(ensureGlContext(), nullptr);
         captureStdout([&] {
-            world = std::make_unique<World>("../terrainFile/terrain.txt", glm::vec2(32.0f, 32.0f));
+            world = std::make_unique<World>("../terrainFile/terrain.txt", SceneStart::blockSize);
+            player = std::make_unique<Player>(SceneStart::playerStart, SceneStart::playerSize);
+            enemy = std::make_unique<Enemy>(SceneStart::enemyStart, SceneStart::enemySize);
         });
         ASSERT_FALSE(world->objects.empty());
-        player = new Player({900.0f, 1500.0f}, {192.0f, 192.0f});
-        enemy = new Enemy({100.0f, 2100.0f}, {96.0f, 96.0f});
-        for (const Object* block : world->objects) {
-            levelLeft = std::min(levelLeft, block->position.x);
-            levelRight = std::max(levelRight, block->position.x + block->size.x);
-            levelBottom = std::max(levelBottom, block->position.y + block->size.y);
-        }
+        limits = reachLimitsFor(*world, *player);
     }
-
-    void TearDown() override {
-        delete player;
-        delete enemy;
-    }
-
-    // One frame of the game's own step; the player must never leave the level.
-    void step(Player*& actor, Enemy*& other, const Controls& keys) {
-        applyControls(keys, *actor, *other, dt);
-        advanceActors(actor, other, *world, dt);
-        const Box now = bodyOf(*actor);
-        ASSERT_GE(now.left, levelLeft);
-        ASSERT_LE(now.right, levelRight);
-        ASSERT_LE(now.bottom, levelBottom);
-    }
-
-    static Box bodyOf(const Player& actor) {
-        return {actor.Position.x + boxInset, actor.Position.y + boxInset,
-                actor.Position.x + actor.Size.x - boxInset, actor.Position.y + actor.Size.y};
-    }
-
-    // Searches for key presses, held a sixth of a second at a time, that take the player from
-    // its current state to within reach of one end of the level, trying the moves that get
-    // closest first. The player is left where the found run ends.
-    bool reachEnd(int direction) {
-        struct Node {
-            Player player;
-            Enemy enemy;
-            float remaining;
-        };
-        auto remainingTo = [&](const Player& p) {
-            const Box box = bodyOf(p);
-            return direction > 0 ? std::max(0.0f, levelRight - endReach - box.right)
-                                 : std::max(0.0f, box.left - (levelLeft + endReach));
-        };
-        auto closer = [](const Node& a, const Node& b) { return a.remaining > b.remaining; };
-        std::priority_queue<Node, std::vector<Node>, decltype(closer)> open(closer);
-        std::set<std::tuple<int, int, int, int, int>> seen;
-        open.push({*player, *enemy, remainingTo(*player)});
-
-        const Controls moves[] = {
-            keysFor(+1, true, false), keysFor(-1, true, false), keysFor(+1, true, true),
-            keysFor(-1, true, true),  keysFor(+1, false, true), keysFor(-1, false, true),
-            keysFor(0, false, true),  keysFor(0, false, false),
-        };
-        for (int expanded = 0; !open.empty() && expanded < maxExpansions; ++expanded) {
-            Node node = open.top();
-            open.pop();
-            if (node.remaining == 0.0f) {
-                *player = node.player;
-                return true;
-            }
-            for (const Controls& keys : moves) {
-                Node next = node;
-                Player* actor = &next.player;
-                Enemy* other = &next.enemy;
-                for (int frame = 0; frame < framesPerMove; ++frame) {
-                    step(actor, other, keys);
-                    if (HasFatalFailure()) {
-                        return false;
-                    }
-                }
-                const Player& p = next.player;
-                auto key = std::make_tuple(int(p.Position.x / 16), int(p.Position.y / 16),
-                                           p.onGround != 0, int(std::lround(p.hSpeed / 150)),
-                                           int(std::lround(p.vSpeed / 200)));
-                if (seen.insert(key).second) {
-                    next.remaining = remainingTo(p);
-                    open.push(next);
-                }
-            }
-        }
-        return false;
-    }
-
-    static Controls keysFor(int direction, bool run, bool jump) {
-        Controls keys;
-        keys.right = direction > 0;
-        keys.left = direction < 0;
-        keys.run = run;
-        keys.jump = jump;
-        return keys;
-    }
-
-    static constexpr int framesPerMove = 10;
-    static constexpr int maxExpansions = 5000;
-    static constexpr float endReach = 4 * 32.0f; // px from the end wall counts as there
 
     std::unique_ptr<World> world;
-    Player* player = nullptr;
-    Enemy* enemy = nullptr;
-    float levelLeft = 1e9f, levelRight = -1e9f, levelBottom = -1e9f;
+    std::unique_ptr<Player> player;
+    std::unique_ptr<Enemy> enemy;
+    ReachLimits limits{};
 };
+
+std::string frameRateName(const ::testing::TestParamInfo<float>& info) {
+    return std::to_string(static_cast<int>(1.0f / info.param + 0.5f)) + "fps";
+}
 } // namespace
 
-TEST_F(Playthrough, PlayerLandsOnTheGroundWithinASecond) {
-    int frame = 0;
-    while (player->onGround == 0 && frame < framesPerSecond) {
-        step(player, enemy, Controls());
-        ++frame;
-    }
-    EXPECT_NE(player->onGround, 0) << "still falling after a second";
+TEST_P(Playthrough, PlayerLandsOnTheGroundWithinASecond) {
+    ReachSearch search(*world, limits, GetParam());
+    ASSERT_TRUE(search.land(*player, *enemy)) << search.fault();
     EXPECT_EQ(player->vSpeed, 0.0f);
-    EXPECT_FLOAT_EQ(player->Position.y + player->Size.y, 1696.0f) << "standing on the ground row";
+    EXPECT_FLOAT_EQ(player->Position.y + player->Size.y, groundTop) << "standing on the ground row";
 }
 
-TEST_F(Playthrough, RunsAndJumpsReachBothEndsOfTheLevel) {
-    ASSERT_TRUE(reachEnd(+1)) << "no run reaches the right end";
-    EXPECT_TRUE(reachEnd(-1)) << "no run from the right end gets back to the left end";
+TEST_P(Playthrough, RunsAndJumpsReachBothEndsOfTheLevel) {
+    ReachSearch search(*world, limits, GetParam());
+    ASSERT_TRUE(search.land(*player, *enemy)) << search.fault();
+    ASSERT_TRUE(search.reachEnd(*player, *enemy, +1)) << search.fault();
+    EXPECT_TRUE(search.reachEnd(*player, *enemy, -1)) << search.fault();
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, Playthrough, ::testing::Values(1.0f / 60, 1.0f / 30, 0.1f),
+                         frameRateName);
+
+// The limits are only worth their checks if breaking them stops the search: each row narrows one
+// limit to where the shipped level's ordinary play crosses it.
+TEST(PlaythroughLimits, EveryLimitStopsTheSearchWithItsFault) {
+    ASSERT_NE(ensureGlContext(), nullptr);
+    std::unique_ptr<World> world;
+    captureStdout([&] {
+        world = std::make_unique<World>("../terrainFile/terrain.txt", SceneStart::blockSize);
+    });
+    struct Case {
+        const char* fault;
+        int direction;
+        void (*narrow)(ReachLimits&);
+    };
+    const Case cases[] = {
+        {"past its left end", -1, [](ReachLimits& l) { l.left = 600.0f; }},
+        {"past its right end", +1, [](ReachLimits& l) { l.right = 1400.0f; }},
+        {"fell out of the level", +1, [](ReachLimits& l) { l.bottom = groundTop - 1.0f; }},
+        {"rose more than one jump", +1, [](ReachLimits& l) { l.highestFeet = groundTop - 100.0f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Player player(SceneStart::playerStart, SceneStart::playerSize);
+        Enemy enemy(SceneStart::enemyStart, SceneStart::enemySize);
+        ReachLimits limits = reachLimitsFor(*world, player);
+        c.narrow(limits);
+        ReachSearch search(*world, limits, 1.0f / 60);
+        const bool reached =
+            search.land(player, enemy) && search.reachEnd(player, enemy, c.direction);
+        EXPECT_FALSE(reached);
+        EXPECT_NE(search.fault().find(c.fault), std::string::npos) << search.fault();
+    }
 }

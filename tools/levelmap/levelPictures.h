@@ -1,0 +1,29 @@
+#pragma once
+
+#include "picture.h"
+#include "world.h"
+
+#include <vector>
+
+// Pictures of levels, drawn from the terrain sheet on the CPU.
+
+// Px of the map per grid cell: the whole shipped level, 210 x 76 cells, fits a README page.
+constexpr int mapCellPixels = 8;
+
+// The game's clear colour, (0.35, 0.7, 1.0), in 8 bits.
+Rgba skyColour();
+
+// A rectangle outlined on the map, in grid cells (fractions allowed).
+struct MapMark {
+    float column, row, columns, rows;
+    Rgba colour;
+};
+
+// Every non-zero code as its sheet cell shrunk to mapCellPixels, over the sky; then the marks.
+// The sheet is the game's 10 x 10 terrain sheet, whose cells are a whole multiple of
+// mapCellPixels wide.
+Picture drawLevelMap(const TileGrid& grid, const Picture& sheet, const std::vector<MapMark>& marks);
+
+// Each code the sheet has a tile for, at the size the game draws it, with its number under it;
+// one line per ten codes, each code in the column of its last digit.
+Picture drawTileLegend(const Picture& sheet);

@@ -1,0 +1,120 @@
+#include "levelReport.h"
+
+#include "actorMotion.h"
+#include "enemy.h"
+#include "levelFile.h"
+#include "levelGeometry.h"
+#include "player.h"
+#include "reachSearch.h"
+#include "sceneStart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace {
+// A file's lines are counted from 1, as an editor shows them.
+int lineOf(float y, float blockHeight) {
+    return static_cast<int>(std::floor(y / blockHeight)) + 1;
+}
+
+ReportLine sizeLine(const TileGrid& grid, const World& world) {
+    std::ostringstream text;
+    const size_t columns = grid.front().size();
+    text << grid.size() << " rows, " << columns << " columns, " << world.objects.size()
+         << " blocks";
+    const int ragged = firstRaggedRow(grid);
+    if (ragged >= 0) {
+        const size_t codes = grid[static_cast<size_t>(ragged)].size();
+        text << "; but line " << ragged + 1 << " has " << codes << " codes, not " << columns
+             << (codes < columns ? ": the game reads the rest of it as empty space"
+                                 : ": the game drops the codes past the first line's width");
+    } else if (world.objects.empty()) {
+        text << "; a level needs blocks to stand on";
+    }
+    return {ragged < 0 && !world.objects.empty(), text.str()};
+}
+
+ReportLine groundLine(const std::vector<c2AABB>& blocks, const c2AABB& start, float blockHeight) {
+    std::ostringstream text;
+    text << "ground under the start: ";
+    if (overlapsAnyBlock(blocks, start)) {
+        text << "none, the player starts inside a block";
+        return {false, text.str()};
+    }
+    const Ground ground = groundUnder(blocks, start);
+    if (!ground.found) {
+        text << "none, nothing below the player's start (x " << start.min.x << " to " << start.max.x
+             << ") to land on";
+        return {false, text.str()};
+    }
+    text << "y " << ground.top << ", the top of line " << lineOf(ground.top, blockHeight) << ", "
+         << ground.top - start.max.y << " px below the player's feet";
+    return {true, text.str()};
+}
+
+ReportLine closedLine(const Enclosure& enclosure, JumpReach reach) {
+    std::ostringstream text;
+    text << "closed within reach: ";
+    if (!enclosure.opening.empty()) {
+        text << "no, " << enclosure.opening;
+        return {false, text.str()};
+    }
+    text << "yes, no way out up to y "
+         << enclosure.highestStand - reach.jumpHeight - reach.bodyHeight << " (one "
+         << reach.jumpHeight << " px jump and the " << reach.bodyHeight
+         << " px box above the highest place to stand, y " << enclosure.highestStand << ")";
+    return {true, text.str()};
+}
+
+ReportLine searchLine(World& world, const ReachLimits& limits, float frameTime) {
+    Player player(SceneStart::playerStart, SceneStart::playerSize);
+    Enemy enemy(SceneStart::enemyStart, SceneStart::enemySize);
+    ReachSearch search(world, limits, frameTime);
+    const bool reached = search.land(player, enemy) && search.reachEnd(player, enemy, +1) &&
+                         search.reachEnd(player, enemy, -1);
+    std::ostringstream text;
+    text << "play-through search at " << frameTimeText(frameTime) << " frames: ";
+    if (reached) {
+        text << "reaches the right end and then the left end";
+    } else {
+        text << "fails, " << search.fault();
+    }
+    return {reached, text.str()};
+}
+} // namespace
+
+bool LevelReport::allHold() const {
+    return std::all_of(lines.begin(), lines.end(),
+                       [](const ReportLine& line) { return line.holds; });
+}
+
+std::string frameTimeText(float frameTime) {
+    const float perSecond = 1.0f / frameTime;
+    std::ostringstream text;
+    if (std::fabs(perSecond - std::round(perSecond)) < 1e-3f) {
+        text << "1/" << std::lround(perSecond) << " s";
+    } else {
+        text << frameTime << " s";
+    }
+    return text.str();
+}
+
+LevelReport checkLevel(const TileGrid& grid, World& world, float frameTime) {
+    LevelReport report;
+    report.lines.push_back(sizeLine(grid, world));
+    if (world.objects.empty()) {
+        return report;
+    }
+    const std::vector<c2AABB> blocks = blockBoxes(world);
+    const Player player(SceneStart::playerStart, SceneStart::playerSize);
+    const c2AABB start = insetBody(player.Position, player.Size);
+    const JumpReach reach = jumpReachOf(player);
+    report.lines.push_back(groundLine(blocks, start, world.blocksize.y));
+
+    const Enclosure enclosure = enclosureOf(blocks, start, groundUnder(blocks, start), reach);
+    report.lines.push_back(closedLine(enclosure, reach));
+
+    report.lines.push_back(searchLine(world, reachLimitsFor(world, player), frameTime));
+    return report;
+}

@@ -1,0 +1,132 @@
+// levelmap: draws a level as a picture and checks that it can be played.
+//
+//   levelmap [--frame-time SECONDS] LEVEL [MAP.png]
+//   levelmap --legend LEGEND.png
+//
+// Runs from the build's bin/, like the game, and reads the terrain sheet where the game does.
+// Prints a few plain lines about the level and exits 0 when all of them hold, 1 when one does
+// not; a level file it cannot read, or bad arguments, give one line on standard error and 2.
+// Nothing is written but the picture asked for.
+#include "levelFile.h"
+#include "levelPictures.h"
+#include "levelReport.h"
+#include "sceneStart.h"
+
+#include "support/capture.h"
+#include "support/glContext.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int fine = 0, notPlayable = 1, unusable = 2; // exit statuses
+constexpr float defaultFrameTime = 1.0f / 60.0f;       // s, the game's usual frame
+const char* const terrainSheet = "../art/terrain/dirt.png";
+constexpr Rgba playerMark = {255, 214, 0, 255};
+constexpr Rgba enemyMark = {224, 40, 40, 255};
+
+int usage() {
+    std::cerr << "usage: levelmap [--frame-time SECONDS] LEVEL [MAP.png] | levelmap --legend "
+                 "LEGEND.png"
+              << std::endl;
+    return unusable;
+}
+
+int unusableBecause(const std::string& why) {
+    std::cerr << "levelmap: " << why << std::endl;
+    return unusable;
+}
+
+Picture readSheet() {
+    return Picture::load(terrainSheet);
+}
+
+int writeLegend(const std::string& path) {
+    const Picture sheet = readSheet();
+    if (sheet.empty()) {
+        return unusableBecause(std::string("cannot read the terrain sheet ") + terrainSheet);
+    }
+    if (!drawTileLegend(sheet).writePng(path)) {
+        return unusableBecause("cannot write " + path);
+    }
+    return fine;
+}
+
+// The grid column a world x lies in: blocks sit a little closer than a block apart, so this
+// reads the spacing off the first block that is not in column 0.
+float columnPitch(const TileGrid& grid, const World& world) {
+    size_t block = 0;
+    for (const std::vector<unsigned int>& row : grid) {
+        for (size_t x = 0; x < grid.front().size() && x < row.size(); ++x) {
+            if (row[x] == 0) {
+                continue;
+            }
+            if (x > 0) {
+                return world.objects[block]->position.x / static_cast<float>(x);
+            }
+            ++block;
+        }
+    }
+    return world.blocksize.x;
+}
+
+MapMark markOf(glm::vec2 position, glm::vec2 size, glm::vec2 cell, Rgba colour) {
+    return {position.x / cell.x, position.y / cell.y, size.x / cell.x, size.y / cell.y, colour};
+}
+
+int checkAndDraw(const std::string& levelPath, const std::string& mapPath, float frameTime) {
+    const LevelFile level = readLevelFile(levelPath);
+    if (!level.error.empty()) {
+        return unusableBecause(level.error);
+    }
+    const Picture sheet = mapPath.empty() ? Picture() : readSheet();
+    if (!mapPath.empty() && sheet.empty()) {
+        return unusableBecause(std::string("cannot read the terrain sheet ") + terrainSheet);
+    }
+    if (ensureGlContext() == nullptr) {
+        return unusableBecause("no display to make the hidden GL context on");
+    }
+    // The game's own classes say what they load on standard output; the report is all this says.
+    std::unique_ptr<World> world;
+    captureStdout(
+        [&] { world = std::make_unique<World>(levelPath.c_str(), SceneStart::blockSize); });
+    if (!mapPath.empty()) {
+        const glm::vec2 cell(columnPitch(level.grid, *world), world->blocksize.y);
+        const std::vector<MapMark> marks = {
+            markOf(SceneStart::playerStart, SceneStart::playerSize, cell, playerMark),
+            markOf(SceneStart::enemyStart, SceneStart::enemySize, cell, enemyMark)};
+        if (!drawLevelMap(level.grid, sheet, marks).writePng(mapPath)) {
+            return unusableBecause("cannot write " + mapPath);
+        }
+    }
+    LevelReport report;
+    captureStdout([&] { report = checkLevel(level.grid, *world, frameTime); });
+    for (const ReportLine& line : report.lines) {
+        std::cout << (line.holds ? "ok    " : "FAIL  ") << line.text << "\n";
+    }
+    return report.allHold() ? fine : notPlayable;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "--legend") {
+        return writeLegend(args[1]);
+    }
+    float frameTime = defaultFrameTime;
+    if (args.size() >= 2 && args[0] == "--frame-time") {
+        char* end = nullptr;
+        frameTime = std::strtof(args[1].c_str(), &end);
+        if (*end != '\0' || !(frameTime > 0.0f && frameTime <= 1.0f)) {
+            return usage();
+        }
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.empty() || args.size() > 2 || args[0].rfind("--", 0) == 0) {
+        return usage();
+    }
+    return checkAndDraw(args[0], args.size() == 2 ? args[1] : std::string(), frameTime);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "enemy.h"
+#include "player.h"
+#include "simulation.h"
+
+#include <string>
+
+class World;
+
+// What the player may never do while it is searched: leave the level's outer blocks sideways or
+// fall below them, or get its feet higher than one jump above the highest place one can stand.
+struct ReachLimits {
+    float left, right, bottom; // world px, the outermost block faces
+    float highestFeet;         // world px, y grows downward
+};
+
+// The limits of the level world holds, for a player that starts where player stands now.
+ReachLimits reachLimitsFor(const World& world, const Player& player);
+
+// Plays a level with the game's own step at one frame time, looking for key presses that reach
+// its ends. Every frame is checked against the limits; the first one broken ends the search and
+// is kept as the fault.
+class ReachSearch {
+public:
+    ReachSearch(World& world, const ReachLimits& limits, float frameTime);
+
+    // Steps with no key held until the player stands, for at most a second.
+    bool land(Player& player, Enemy& enemy);
+
+    // Tries key presses, each held a sixth of a second, best first by the distance still to go,
+    // until the player is within reach of the end in direction (+1 right, -1 left); the actors
+    // are left where that run ends. Wherever a move leaves the player pressed against a wall, and
+    // at the end it reaches, it also holds toward the wall and jumps again and again: a climb up
+    // a wall's side breaks the limits there.
+    bool reachEnd(Player& player, Enemy& enemy, int direction);
+
+    const std::string& fault() const { return brokenLimit; }
+    float frameTime() const { return dt; }
+
+private:
+    struct Actors {
+        Player player;
+        Enemy enemy;
+    };
+
+    bool step(Actors& actors, const Controls& keys);
+    bool hold(Actors& actors, const Controls& keys, int frames);
+    float remaining(const Player& player, int direction) const;
+    bool climbAgainst(const Actors& from, int direction, float seconds);
+
+    World& world;
+    ReachLimits limits;
+    float dt;
+    int framesPerMove;
+    int probesLeft;
+    std::string brokenLimit;
+};
