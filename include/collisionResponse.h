@@ -60,16 +60,26 @@ void resolveAgainstBlock(Actor& actor, const c2AABB& actorBody, const Block& blo
         actor.vSpeed = 0.0f;
         actor.Position.y = block.position.y - actor.Size.y;
     }
+    // A ceiling or a wall takes back only speed that runs into it. Otherwise a box under several
+    // ceiling blocks, or against a wall several blocks high, would have its speed reversed once per
+    // block and end up going either way; and one that clips a block's corner while moving away
+    // from it, its head just past an overhang's end, would have its run stopped.
     if (contact.n.y == -1.0f) {
         actor.Position.y = block.position.y + block.size.y - bodyInset;
-        actor.vSpeed = ceilingRebound * -actor.vSpeed;
+        if (actor.vSpeed < 0.0f) {
+            actor.vSpeed = ceilingRebound * -actor.vSpeed;
+        }
     }
     if (contact.n.x == 1.0f) {
         actor.Position.x = block.position.x - actor.Size.x + bodyInset;
-        actor.hSpeed = wallRebound * -actor.hSpeed;
+        if (actor.hSpeed > 0.0f) {
+            actor.hSpeed = wallRebound * -actor.hSpeed;
+        }
     }
     if (contact.n.x == -1.0f) {
         actor.Position.x = block.position.x + block.size.x - bodyInset;
-        actor.hSpeed = wallRebound * -actor.hSpeed;
+        if (actor.hSpeed < 0.0f) {
+            actor.hSpeed = wallRebound * -actor.hSpeed;
+        }
     }
 }

@@ -90,6 +90,18 @@ const ResponseCase responseCases[] = {
                                        {b.centre().x, b.bottom}};
      },
      Response::Landed, 2},
+    {"head under the seam of two blocks",
+     [](const SeenBox& b) {
+         return std::vector<glm::vec2>{{b.centre().x - blockSide, b.top + 2.0f - blockSide},
+                                       {b.centre().x, b.top + 2.0f - blockSide}};
+     },
+     Response::HeadBump, 0},
+    {"against a wall two blocks high",
+     [](const SeenBox& b) {
+         return std::vector<glm::vec2>{{b.right - 2.0f, b.centre().y - blockSide},
+                                       {b.right - 2.0f, b.centre().y}};
+     },
+     Response::WallOnRight, 0},
     {"equal overlap on a block's top corner lands",
      [](const SeenBox& b) {
          return std::vector<glm::vec2>{{b.right - 2.0f, b.bottom - 2.0f}};
@@ -133,55 +145,97 @@ const ResponseCase responseCases[] = {
      Response::Untouched, 0},
 };
 
+// The block face a response pushes the actor out through.
+unsigned int faceCrossedBy(Response response) {
+    switch (response) {
+    case Response::Landed:
+        return BlockFace::Top;
+    case Response::HeadBump:
+        return BlockFace::Bottom;
+    case Response::WallOnRight:
+        return BlockFace::Left;
+    case Response::WallOnLeft:
+        return BlockFace::Right;
+    case Response::Untouched:
+        break;
+    }
+    return BlockFace::None;
+}
+
+constexpr unsigned int allFaces =
+    BlockFace::Top | BlockFace::Bottom | BlockFace::Left | BlockFace::Right;
+
+// Faces shared with neighbours, as a world would mark them on the blocks of one case.
+enum class Burial { NoNeighbours, AllButTheCrossedFace, TheCrossedFace };
+
+// Runs every case moving both ways on both axes, with the blocks on their own, with every face but
+// the one the response crosses buried, and with that face buried.
 template <class Actor> void runResponseTable(Blocks& blocks, glm::vec2 size) {
+    const glm::vec2 startSpeeds[] = {{startHSpeed, startVSpeed}, {-startHSpeed, -startVSpeed}};
     for (const ResponseCase& c : responseCases) {
-        SCOPED_TRACE(c.what);
-        Actor* actor = new Actor(actorStart, size);
-        actor->hSpeed = startHSpeed;
-        actor->vSpeed = startVSpeed;
-        actor->calcPos(0.0f);
-        const glm::vec2 before = actor->Position;
+        for (glm::vec2 speed : startSpeeds) {
+            for (Burial burial :
+                 {Burial::NoNeighbours, Burial::AllButTheCrossedFace, Burial::TheCrossedFace}) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.what << ", speed (" << speed.x << ", " << speed.y << "), burial "
+                             << static_cast<int>(burial));
+                Actor* actor = new Actor(actorStart, size);
+                actor->hSpeed = speed.x;
+                actor->vSpeed = speed.y;
+                actor->calcPos(0.0f);
+                const glm::vec2 before = actor->Position;
 
-        std::vector<Object*> pass;
-        for (glm::vec2 corner : c.place(seenBox(bodyOf(*actor)))) {
-            pass.push_back(blocks.add(corner));
-        }
-        for (Object* object : pass) {
-            collide(actor, object);
-        }
+                const unsigned int crossed = faceCrossedBy(c.response);
+                const unsigned int buried = burial == Burial::NoNeighbours ? BlockFace::None
+                                            : burial == Burial::TheCrossedFace
+                                                ? crossed
+                                                : allFaces & ~crossed;
+                std::vector<Object*> pass;
+                for (glm::vec2 corner : c.place(seenBox(bodyOf(*actor)))) {
+                    pass.push_back(blocks.add(corner));
+                    pass.back()->buriedFaces = buried;
+                }
+                for (Object* object : pass) {
+                    collide(actor, object);
+                }
 
-        const Object& first = *pass.front();
-        glm::vec2 position = before;
-        float hSpeed = startHSpeed;
-        float vSpeed = startVSpeed;
-        switch (c.response) {
-        case Response::Untouched:
-            break;
-        case Response::Landed:
-            position.y = first.position.y - size.y;
-            vSpeed = 0.0f;
-            break;
-        case Response::HeadBump:
-            position.y = first.position.y + blockSide - 50.0f;
-            vSpeed = 0.3f * -startVSpeed;
-            break;
-        case Response::WallOnRight:
-            position.x = first.position.x - size.x + 50.0f;
-            hSpeed = 0.01f * -startHSpeed;
-            break;
-        case Response::WallOnLeft:
-            position.x = first.position.x + blockSide - 50.0f;
-            hSpeed = 0.01f * -startHSpeed;
-            break;
+                const Object& first = *pass.front();
+                glm::vec2 position = before;
+                glm::vec2 expectedSpeed = speed;
+                const Response response =
+                    burial == Burial::TheCrossedFace ? Response::Untouched : c.response;
+                // Only speed that runs into the face is sent back, whatever the number of blocks.
+                switch (response) {
+                case Response::Untouched:
+                    break;
+                case Response::Landed:
+                    position.y = first.position.y - size.y;
+                    expectedSpeed.y = 0.0f;
+                    break;
+                case Response::HeadBump:
+                    position.y = first.position.y + blockSide - 50.0f;
+                    expectedSpeed.y = speed.y < 0.0f ? 0.3f * -speed.y : speed.y;
+                    break;
+                case Response::WallOnRight:
+                    position.x = first.position.x - size.x + 50.0f;
+                    expectedSpeed.x = speed.x > 0.0f ? 0.01f * -speed.x : speed.x;
+                    break;
+                case Response::WallOnLeft:
+                    position.x = first.position.x + blockSide - 50.0f;
+                    expectedSpeed.x = speed.x < 0.0f ? 0.01f * -speed.x : speed.x;
+                    break;
+                }
+                EXPECT_EQ(actor->onGround, response == Response::Untouched ? 0 : c.onGround);
+                EXPECT_EQ(actor->Position.x, position.x);
+                EXPECT_EQ(actor->Position.y, position.y);
+                EXPECT_FLOAT_EQ(actor->hSpeed, expectedSpeed.x);
+                EXPECT_FLOAT_EQ(actor->vSpeed, expectedSpeed.y);
+                delete actor;
+            }
         }
-        EXPECT_EQ(actor->onGround, c.onGround);
-        EXPECT_EQ(actor->Position.x, position.x);
-        EXPECT_EQ(actor->Position.y, position.y);
-        EXPECT_FLOAT_EQ(actor->hSpeed, hSpeed);
-        EXPECT_FLOAT_EQ(actor->vSpeed, vSpeed);
-        delete actor;
     }
 }
+
 } // namespace
 
 TEST_F(ActorCollision, PlayerMeetsBlocksOnTheSideOfSmallerOverlap) {
@@ -194,7 +248,8 @@ TEST_F(ActorCollision, EnemyMeetsBlocksOnTheSideOfSmallerOverlap) {
 
 TEST_F(ActorCollision, EnemyStaysPressedAgainstAWallWhileThePlayerComesOff) {
     // The enemy's box, as measured, ends up 4 px inside the wall, so the response repeats every
-    // frame; the player's ends up touching and its reversed speed carries it clear.
+    // frame: it is put back each time, its speed sent back once and then kept, since it no longer
+    // runs into the wall. The player's ends up touching and its reversed speed carries it clear.
     Enemy* enemy = new Enemy(actorStart, {96.0f, 96.0f});
     Player* player = new Player(actorStart, {192.0f, 192.0f});
     enemy->hSpeed = player->hSpeed = 300.0f;
@@ -205,14 +260,12 @@ TEST_F(ActorCollision, EnemyStaysPressedAgainstAWallWhileThePlayerComesOff) {
     Object* enemyWall = blocks.add({seenBox(enemy->EnemyBody).right + 1.0f, actorStart.y});
     Object* playerWall = blocks.add({seenBox(player->playerBody).right + 1.0f, actorStart.y});
 
-    float enemySpeed = 300.0f;
     for (int frame = 1; frame <= 5; ++frame) {
         SCOPED_TRACE(::testing::Message() << "frame " << frame);
         enemy->calcPos(frame60);
         calcCollisionE(enemy, enemyWall);
-        enemySpeed *= -0.01f;
         EXPECT_EQ(enemy->Position.x, enemyWall->position.x - 46.0f);
-        EXPECT_FLOAT_EQ(enemy->hSpeed, enemySpeed);
+        EXPECT_FLOAT_EQ(enemy->hSpeed, -3.0f);
     }
 
     player->calcPos(frame60);
