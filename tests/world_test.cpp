@@ -147,6 +147,35 @@ TEST_F(WorldTest, BlocksComeRowByRowWithinTheFirstRowsWidth) {
     }
 }
 
+TEST_F(WorldTest, BlocksKnowWhichFacesTheyShareWithNeighboursInTheGrid) {
+    constexpr unsigned int T = BlockFace::Top, B = BlockFace::Bottom, L = BlockFace::Left,
+                           R = BlockFace::Right;
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<unsigned int> buried; // per block, in creation order
+    } cases[] = {
+        {"a block on its own", "0 0 0\n0 1 0\n0 0 0", {0}},
+        {"a row", "1 1 1", {R, L | R, L}},
+        {"a column", "1\n1\n1", {B, T | B, T}},
+        {"diagonal neighbours share no face", "1 0\n0 1", {0, 0}},
+        {"a filled square", "1 1\n1 1", {R | B, L | B, T | R, T | L}},
+        // The first row sets the width: a code past it is no block, so shares nothing. A row
+        // shorter than the block above it leaves that block's bottom open.
+        {"past the first row's width, and a short row",
+         "1 1\n1 1 1\n1",
+         {R | B, L | B, T | R | B, T | L, T}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world = worldFrom(c.text);
+        ASSERT_EQ(world.objects.size(), c.buried.size());
+        for (size_t i = 0; i < c.buried.size(); ++i) {
+            EXPECT_EQ(world.objects[i]->buriedFaces, c.buried[i]) << "block " << i;
+        }
+    }
+}
+
 TEST_F(WorldTest, MissingFileGivesNoBlocks) {
     World world("no/such/terrain.txt", {32.0f, 32.0f});
     EXPECT_TRUE(world.tileData.empty());
