@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -51,14 +52,19 @@ fs::path committed(const Sheet& s) {
     return fs::path(SOURCE_DIR) / s.path;
 }
 
-// One cell of a sheet, by column and row from the top-left.
+// One cell of a sheet, or a block of cells, by column and row from the top-left.
 struct Cell {
     const Pixels& sheet;
     int w, h, x0, y0;
 
-    Cell(const Pixels& p, const Sheet& s, int col, int row)
-        : sheet(p), w(p.width / s.cols), h(p.height / s.rows), x0(col * w), y0(row * h) {}
+    Cell(const Pixels& p, const Sheet& s, int col, int row, int cols = 1, int rows = 1)
+        : sheet(p), w(p.width / s.cols * cols), h(p.height / s.rows * rows),
+          x0(col * (p.width / s.cols)), y0(row * (p.height / s.rows)) {}
     std::uint8_t alpha(int x, int y) const { return sheet.alpha(x0 + x, y0 + y); }
+    // The game shows nothing of the sheet beyond the block.
+    bool opaque(int x, int y) const {
+        return x >= 0 && y >= 0 && x < w && y < h && alpha(x, y) != 0;
+    }
 
     int opaqueCount() const {
         int n = 0;
@@ -89,6 +95,63 @@ CellList playerAirborne() {
     CellList cells = {{0, 9}};
     addRun(cells, 10, 0, 5);
     return cells;
+}
+
+// The cloud shapes by cells: shapes 0 to 3 lie in the top row, shape 4 is the big cloud the game
+// draws 768 x 384, and shapes 1 to 3 are its top row.
+struct CloudShape {
+    const char* name;
+    int col, row, cols, rows;
+};
+const CloudShape kCloudShapes[] = {{"shape 0", 0, 0, 2, 1},
+                                   {"shape 1", 2, 0, 2, 1},
+                                   {"shape 2", 4, 0, 1, 1},
+                                   {"shape 3", 5, 0, 3, 1},
+                                   {"shape 4", 2, 0, 6, 2}};
+
+// The 4-connected patches of cloud (or of sky) in a block, each marked with whether it reaches
+// the block's edge.
+std::vector<bool> patches(const Cell& c, bool cloud) {
+    std::vector<bool> seen(std::size_t(c.w) * c.h), reachesEdge;
+    for (int sy = 0; sy < c.h; ++sy)
+        for (int sx = 0; sx < c.w; ++sx) {
+            if (c.opaque(sx, sy) != cloud || seen[std::size_t(sy) * c.w + sx])
+                continue;
+            bool edge = false;
+            std::vector<std::pair<int, int>> todo = {{sx, sy}};
+            seen[std::size_t(sy) * c.w + sx] = true;
+            while (!todo.empty()) {
+                auto [x, y] = todo.back();
+                todo.pop_back();
+                edge = edge || x == 0 || y == 0 || x == c.w - 1 || y == c.h - 1;
+                for (auto [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+                    if (nx < 0 || ny < 0 || nx >= c.w || ny >= c.h)
+                        continue;
+                    std::size_t i = std::size_t(ny) * c.w + nx;
+                    if (c.opaque(nx, ny) == cloud && !seen[i]) {
+                        seen[i] = true;
+                        todo.push_back({nx, ny});
+                    }
+                }
+            }
+            reachesEdge.push_back(edge);
+        }
+    return reachesEdge;
+}
+
+// The most rows in a row that one column stays the cloud's edge on the same side: the length of
+// its straightest vertical side.
+int longestStraightSide(const Cell& c) {
+    int longest = 0;
+    for (int x = 0; x < c.w; ++x)
+        for (int side : {-1, 1}) {
+            int run = 0;
+            for (int y = 0; y < c.h; ++y) {
+                run = c.opaque(x, y) && !c.opaque(x + side, y) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+    return longest;
 }
 
 // Every tile code that the level file places.
@@ -214,27 +277,44 @@ TEST(Artwork, EveryTerrainCodeInTheLevelIsASolidTile) {
     }
 }
 
-// The big cloud is the three puffs of row 0 set on the base in row 1: wherever a puff comes
-// down to its flat bottom the base must carry on below it, or the cloud shows a crack.
-TEST(Artwork, TheBigCloudsPuffsSitOnItsBase) {
+// Each shape must read as one cloud wherever it is cut off the sheet: one piece with no sky
+// showing through, clear of its cells' sides, where a cut would leave a straight edge, and
+// with no straight vertical side anywhere, which the big cloud's stretch turns into a wall.
+TEST(Artwork, CloudShapesAreWholeAndRounded) {
+    Pixels p = load(committed(kClouds));
+    ASSERT_TRUE(p.loaded());
+    const int straightest = p.height / kClouds.rows / 4; // 48 px tall in the big cloud
+    for (const CloudShape& shape : kCloudShapes) {
+        SCOPED_TRACE(shape.name);
+        Cell c(p, kClouds, shape.col, shape.row, shape.cols, shape.rows);
+        const std::vector<bool> cloud = patches(c, true), sky = patches(c, false);
+        EXPECT_EQ(cloud.size(), 1u) << "pieces of cloud";
+        EXPECT_EQ(std::count(sky.begin(), sky.end(), false), 0) << "holes";
+        int onSides = 0;
+        for (int y = 0; y < c.h; ++y)
+            onSides += c.opaque(0, y) + c.opaque(c.w - 1, y);
+        EXPECT_EQ(onSides, 0);
+        EXPECT_LT(longestStraightSide(c), straightest);
+    }
+}
+
+// The big cloud's top row is shapes 1 to 3: wherever they come down to their flat bottoms its
+// body must carry on below, or the big cloud shows a crack across its middle. Every shape sits
+// on a flat base along its last row.
+TEST(Artwork, CloudsHaveFlatBasesAndTheBigOneNoSeam) {
     Pixels p = load(committed(kClouds));
     ASSERT_TRUE(p.loaded());
     const int cellH = p.height / kClouds.rows, cellW = p.width / kClouds.cols;
-    const int seam = cellH; // first row of the base
-    int puffBottom = 0;
-    for (int x = 2 * cellW; x < 8 * cellW; ++x) {
-        if (p.alpha(x, seam - 1) == 0)
-            continue;
-        ++puffBottom;
-        EXPECT_NE(p.alpha(x, seam), 0) << "x " << x;
-    }
-    EXPECT_GT(puffBottom, 4 * cellW) << "the puffs should be flat-bottomed";
-    // Each small shape stands alone too, so it is flat on its last row as well.
-    for (auto [first, width] : {std::pair{0, 2}, {2, 2}, {4, 1}, {5, 3}}) {
-        int bottom = 0;
-        for (int x = first * cellW; x < (first + width) * cellW; ++x)
-            bottom += p.alpha(x, seam - 1) != 0;
-        EXPECT_GT(bottom, width * cellW / 2) << "shape starting at column " << first;
+    for (int x = 2 * cellW; x < 8 * cellW; ++x)
+        if (p.alpha(x, cellH - 1) != 0) {
+            EXPECT_NE(p.alpha(x, cellH), 0) << "x " << x;
+        }
+    for (const CloudShape& shape : kCloudShapes) {
+        Cell c(p, kClouds, shape.col, shape.row, shape.cols, shape.rows);
+        int base = 0;
+        for (int x = 0; x < c.w; ++x)
+            base += c.opaque(x, c.h - 1);
+        EXPECT_GT(base, c.w / 2) << shape.name;
     }
 }
 
