@@ -19,12 +19,29 @@ bool spansSideways(const c2AABB& block, const c2AABB& body) {
     return block.min.x < body.max.x && block.max.x > body.min.x;
 }
 
+// Where along one side the spread got out: from the least to the greatest coordinate.
+struct Span {
+    bool found = false;
+    float from = 0.0f, to = 0.0f;
+
+    void add(float start, float end) {
+        from = found ? std::min(from, start) : start;
+        to = found ? std::max(to, end) : end;
+        found = true;
+    }
+    void describe(std::ostringstream& where, const char* what) const {
+        if (found) {
+            where << (where.tellp() > 0 ? "; " : "") << what << from << " and " << to;
+        }
+    }
+};
+
 class OpenSpace {
 public:
-    // Covers the level from ceiling down, with one cell to spare on the left, right and bottom:
-    // the spread reaching a spare cell has got out.
+    // Covers the level from ceiling down, with a cell to spare on the left, right and bottom:
+    // a spread that reaches a cell past the outer blocks has got out.
     OpenSpace(const std::vector<c2AABB>& blocks, const LevelExtent& extent, float ceiling)
-        : originX(extent.left - rasterCell), originY(ceiling),
+        : extent(extent), originX(extent.left - rasterCell), originY(ceiling),
           columns(static_cast<int>(std::ceil((extent.right - originX) / rasterCell)) + 1),
           rows(static_cast<int>(std::ceil((extent.bottom - originY) / rasterCell)) + 1),
           solid(static_cast<size_t>(columns) * rows, false),
@@ -54,6 +71,10 @@ public:
         while (!open.empty()) {
             const auto [x, y] = open.front();
             open.pop_front();
+            // Out is out: spreading on around the outside would report every side at once.
+            if (beyondLevel(x, y)) {
+                continue;
+            }
             visit(x - 1, y, open);
             visit(x + 1, y, open);
             visit(x, y - 1, open);
@@ -78,21 +99,26 @@ public:
 
     // Where the spread left the level, or an empty text.
     std::string opening() const {
-        std::ostringstream where;
-        describeSide(where, 0, "left");
-        describeSide(where, columns - 1, "right");
-        int first = -1, last = -1;
-        for (int x = 0; x < columns; ++x) {
-            if (reached[index(x, rows - 1)]) {
-                first = first < 0 ? x : first;
-                last = x;
+        Span left, right, bottom;
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < columns; ++x) {
+                if (!reached[index(x, y)] || !beyondLevel(x, y)) {
+                    continue;
+                }
+                const float centreX = originX + (x + 0.5f) * rasterCell;
+                if (centreX < extent.left) {
+                    left.add(edgeY(y), edgeY(y + 1));
+                } else if (centreX > extent.right) {
+                    right.add(edgeY(y), edgeY(y + 1));
+                } else {
+                    bottom.add(edgeX(x), edgeX(x + 1));
+                }
             }
         }
-        if (first >= 0) {
-            separate(where);
-            where << "a player can fall out of the bottom between x " << edgeX(first) << " and x "
-                  << edgeX(last + 1);
-        }
+        std::ostringstream where;
+        left.describe(where, "a player can leave past the left end between y ");
+        right.describe(where, "a player can leave past the right end between y ");
+        bottom.describe(where, "a player can fall out of the bottom between x ");
         return where.str();
     }
 
@@ -103,6 +129,12 @@ private:
     }
     static int cellOf(float at, float origin) {
         return static_cast<int>(std::floor((at - origin) / rasterCell));
+    }
+    // Cells whose centres lie past the outer blocks' left, right or bottom faces.
+    bool beyondLevel(int x, int y) const {
+        const float centreX = originX + (x + 0.5f) * rasterCell;
+        const float centreY = originY + (y + 0.5f) * rasterCell;
+        return centreX < extent.left || centreX > extent.right || centreY > extent.bottom;
     }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < columns && y < rows; }
     size_t index(int x, int y) const { return static_cast<size_t>(y) * columns + x; }
@@ -116,27 +148,7 @@ private:
         }
     }
 
-    static void separate(std::ostringstream& where) {
-        if (where.tellp() > 0) {
-            where << "; ";
-        }
-    }
-
-    void describeSide(std::ostringstream& where, int column, const char* side) const {
-        int first = -1, last = -1;
-        for (int y = 0; y < rows; ++y) {
-            if (reached[index(column, y)]) {
-                first = first < 0 ? y : first;
-                last = y;
-            }
-        }
-        if (first >= 0) {
-            separate(where);
-            where << "a player can leave past the " << side << " end between y " << edgeY(first)
-                  << " and y " << edgeY(last + 1);
-        }
-    }
-
+    LevelExtent extent;
     float originX, originY;
     int columns, rows;
     std::vector<bool> solid;

@@ -26,7 +26,8 @@ ReportLine sizeLine(const TileGrid& grid, const World& world) {
     const int ragged = firstRaggedRow(grid);
     if (ragged >= 0) {
         const size_t codes = grid[static_cast<size_t>(ragged)].size();
-        text << "; but line " << ragged + 1 << " has " << codes << " codes, not " << columns
+        text << "; but line " << ragged + 1 << " has " << codes << (codes == 1 ? " code" : " codes")
+             << ", not " << columns
              << (codes < columns ? ": the game reads the rest of it as empty space"
                                  : ": the game drops the codes past the first line's width");
     } else if (world.objects.empty()) {

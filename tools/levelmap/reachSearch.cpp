@@ -16,7 +16,8 @@ namespace {
 // ---- Tuning ---------------------------------------------------------------------------------
 // Moves
 constexpr float moveTime = 1.0f / 6.0f; // s a move's keys stay held, at any frame time
-constexpr int maxExpansions = 5000;     // moves expanded per end before the search gives up
+// The shipped level takes about a hundred expansions per end, at any frame time.
+constexpr int maxExpansions = 1500; // expansions per end before the search gives up
 // Two states are the same if they fall into the same cells of these sizes.
 constexpr float positionCell = 16.0f;   // px
 constexpr float hSpeedCell = 150.0f;    // px/s
@@ -26,7 +27,7 @@ constexpr float landingTime = 1.0f;     // s a player may fall before it must st
 constexpr float wallProbeTime = 2.0f;   // s of climbing at a wall met on the way
 constexpr float endProbeTime = 3.0f;    // s at an end: time to get to the wall, then climb
 constexpr float tapTime = 1.0f / 10.0f; // s Space is held, then let go, when tapped
-constexpr int maxWallProbes = 24;       // walls climbed per search, to keep it bounded
+constexpr int maxWallProbes = 48;       // walls climbed per search, to keep it bounded
 constexpr float pressedSpeed = 1.0f;    // px/s; a held key that leaves less met a wall
 constexpr float riseTolerance = 0.5f;   // px of rounding the height check allows
 

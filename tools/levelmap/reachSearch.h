@@ -36,7 +36,6 @@ public:
     bool reachEnd(Player& player, Enemy& enemy, int direction);
 
     const std::string& fault() const { return brokenLimit; }
-    float frameTime() const { return dt; }
 
 private:
     struct Actors {

@@ -1,0 +1,290 @@
+// The level tool: its map drawn from the sheet, the committed pictures it makes, each line of its
+// report failing on a level built to break it, and the files it refuses to read.
+#include "levelFile.h"
+#include "levelPictures.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+const Rgba sky = skyColour();
+
+class TempDir {
+public:
+    TempDir() {
+        std::string templ = (fs::temp_directory_path() / "levelmap-XXXXXX").string();
+        if (mkdtemp(templ.data()) != nullptr) {
+            path = templ;
+        }
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+struct ToolRun {
+    int status;
+    std::vector<std::string> lines;
+};
+
+// Runs the tool from the working directory (bin/, as the game runs), both output streams read.
+ToolRun levelmap(const std::string& args) {
+    const std::string command = std::string("\"") + LEVELMAP_PATH + "\" " + args + " 2>&1";
+    ToolRun run{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    std::string output;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        output.append(buffer, got);
+    }
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        run.lines.push_back(line);
+    }
+    return run;
+}
+
+std::string quoted(const fs::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+// The first pixel where two pictures differ, or an empty text when they are the same.
+std::string firstDifference(const Picture& got, const Picture& want) {
+    std::ostringstream difference;
+    if (got.width() != want.width() || got.height() != want.height()) {
+        difference << "size " << got.width() << " x " << got.height() << ", want " << want.width()
+                   << " x " << want.height();
+        return difference.str();
+    }
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x) {
+            const Rgba g = got.at(x, y), w = want.at(x, y);
+            if (g != w) {
+                difference << "pixel (" << x << ", " << y << ") is " << int(g.r) << ", " << int(g.g)
+                           << ", " << int(g.b) << ", " << int(g.a) << "; want " << int(w.r) << ", "
+                           << int(w.g) << ", " << int(w.b) << ", " << int(w.a);
+                return difference.str();
+            }
+        }
+    }
+    return "";
+}
+
+// A level drawn as rectangles of one code over empty space; later fills cover earlier ones, and
+// code 0 digs out.
+struct Fill {
+    int firstRow, lastRow, firstColumn, lastColumn;
+    unsigned int code;
+};
+
+std::vector<std::string> levelLines(int rows, int columns, const std::vector<Fill>& fills) {
+    std::vector<std::vector<unsigned int>> grid(rows, std::vector<unsigned int>(columns, 0));
+    for (const Fill& fill : fills) {
+        for (int y = fill.firstRow; y <= fill.lastRow; ++y) {
+            for (int x = fill.firstColumn; x <= fill.lastColumn; ++x) {
+                grid[y][x] = fill.code;
+            }
+        }
+    }
+    std::vector<std::string> lines;
+    for (const std::vector<unsigned int>& row : grid) {
+        std::string line;
+        for (unsigned int code : row) {
+            line += (line.empty() ? "" : " ") + std::to_string(code);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void writeLines(const fs::path& path, const std::vector<std::string>& lines) {
+    std::ofstream out(path);
+    for (const std::string& line : lines) {
+        out << line << "\n";
+    }
+}
+
+// A room around the game's start: the player starts at (900, 1500), its feet 4 px above the
+// ground's top at line 54 (row 53); stone walls at both ends rise 33 rows above the ground.
+constexpr int roomRows = 65, roomColumns = 70;
+const std::vector<Fill> room = {
+    {53, 64, 0, 69, 10}, // ground, 12 rows deep
+    {20, 52, 0, 1, 30},  // left wall
+    {20, 52, 68, 69, 30} // right wall
+};
+} // namespace
+
+TEST(LevelMap, EachCodeShowsItsSheetCellShrunkOverTheSkyAndMarksAreOutlined) {
+    // A sheet of flat cells: code 1 red; code 11 a black and white checker, grey once shrunk;
+    // code 58 green with one clear texel in its top-left corner, where the sky shows through.
+    const Rgba clear{0, 0, 0, 0}, red{200, 30, 30, 255}, green{20, 160, 40, 255};
+    const Rgba black{0, 0, 0, 255}, white{255, 255, 255, 255}, grey{128, 128, 128, 255};
+    Picture sheet(160, 160, clear);
+    sheet.fillRect(16, 0, 16, 16, red);
+    for (int y = 16; y < 32; ++y) {
+        for (int x = 16; x < 32; ++x) {
+            sheet.set(x, y, (x + y) % 2 == 0 ? black : white);
+        }
+    }
+    sheet.fillRect(128, 80, 16, 16, green);
+    sheet.set(128, 80, clear);
+
+    const LevelFile level = readLevelFile(SOURCE_DIR "/tests/fixtures/levels/tiny.txt");
+    ASSERT_EQ(level.error, "");
+    const Rgba mark{255, 214, 0, 255};
+    const Picture map = drawLevelMap(level.grid, sheet, {{0.5f, 0.25f, 1.5f, 1.5f, mark}});
+
+    Picture want(24, 16, sky); // 0 11 0 over 1 0 58, 8 px a cell
+    want.fillRect(8, 0, 8, 8, grey);
+    want.fillRect(0, 8, 8, 8, red);
+    want.fillRect(16, 8, 8, 8, green);
+    auto mix = [](int skyShare, int greenShare) {
+        return static_cast<std::uint8_t>((skyShare + 3 * greenShare + 2) / 4);
+    };
+    want.set(16, 8, {mix(sky.r, green.r), mix(sky.g, green.g), mix(sky.b, green.b), 255});
+    // The mark spans x 4 to 16 and y 2 to 14, its outline 2 px wide.
+    want.fillRect(4, 2, 12, 2, mark);
+    want.fillRect(4, 12, 12, 2, mark);
+    want.fillRect(4, 2, 2, 12, mark);
+    want.fillRect(14, 2, 2, 12, mark);
+    EXPECT_EQ(firstDifference(map, want), "");
+}
+
+// Like the sprite sheets: the README's map of the shipped level and the tile legend of
+// terrainFile/TILES.md are what the tool draws now; scripts/levelmap redraws both.
+TEST(LevelMap, CommittedMapAndLegendAreWhatTheToolDraws) {
+    TempDir out;
+    ASSERT_FALSE(out.path.empty());
+    const ToolRun map = levelmap(quoted(SOURCE_DIR "/terrainFile/terrain.txt") + " " +
+                                 quoted(out.path / "map.png"));
+    EXPECT_EQ(map.status, 0);
+    ASSERT_EQ(map.lines.size(), 4u);
+    for (const std::string& line : map.lines) {
+        EXPECT_EQ(line.rfind("ok", 0), 0u) << line;
+    }
+    EXPECT_EQ(firstDifference(Picture::load((out.path / "map.png").string()),
+                              Picture::load(SOURCE_DIR "/docs/level-map.png")),
+              "")
+        << "run scripts/levelmap";
+
+    const ToolRun legend = levelmap("--legend " + quoted(out.path / "legend.png"));
+    EXPECT_EQ(legend.status, 0);
+    EXPECT_TRUE(legend.lines.empty());
+    EXPECT_EQ(firstDifference(Picture::load((out.path / "legend.png").string()),
+                              Picture::load(SOURCE_DIR "/terrainFile/tile-legend.png")),
+              "")
+        << "run scripts/levelmap --legend";
+}
+
+TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
+    struct Case {
+        const char* name;
+        std::vector<Fill> changes;
+        int shortLine;       // a line cut to one code, or -1
+        size_t failingLine;  // of the four, or 4 for none
+        const char* because; // in the failing line
+    };
+    const Case cases[] = {
+        {"the sound room", {}, -1, 4, ""},
+        {"a short line", {}, 30, 0, "line 31 has 1 code, not 70"},
+        {"no ground under the start", {{53, 64, 28, 33, 0}}, -1, 1, "nothing below"},
+        {"an open end", {{20, 49, 68, 69, 0}}, -1, 2, "leave past the right end"},
+        {"a pit too deep to climb",
+         {{53, 61, 36, 57, 0}},
+         -1,
+         3,
+         "gets within 128 px of the right end"},
+    };
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Fill> fills = room;
+        fills.insert(fills.end(), c.changes.begin(), c.changes.end());
+        std::vector<std::string> lines = levelLines(roomRows, roomColumns, fills);
+        if (c.shortLine >= 0) {
+            lines[c.shortLine] = "0";
+        }
+        const fs::path level = dir.path / "level.txt";
+        writeLines(level, lines);
+
+        const ToolRun run = levelmap(quoted(level));
+        EXPECT_EQ(run.status, c.failingLine < 4 ? 1 : 0);
+        ASSERT_EQ(run.lines.size(), 4u);
+        for (size_t line = 0; line < run.lines.size(); ++line) {
+            if (line == c.failingLine) {
+                EXPECT_EQ(run.lines[line].rfind("FAIL", 0), 0u) << run.lines[line];
+                EXPECT_NE(run.lines[line].find(c.because), std::string::npos) << run.lines[line];
+            } else if (line < c.failingLine) {
+                // What comes after a broken line may break with it: a player with no ground
+                // under it falls out, and one over an open end gets out.
+                EXPECT_EQ(run.lines[line].rfind("ok", 0), 0u) << run.lines[line];
+            }
+        }
+    }
+}
+
+TEST(LevelReport, FilesThatHoldNoLevelGiveOneLineAndStatusTwoAndWriteNothing) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    struct Case {
+        const char* name;
+        const char* content; // null: the path is not created
+        size_t size;
+        const char* because;
+    };
+    const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR";
+    const Case cases[] = {
+        {"missing", nullptr, 0, "no such file"},
+        {"empty", "", 0, "no tile codes on its first line"},
+        {"png", png, sizeof png - 1, "no tile codes on its first line"},
+        {"blank-first-line", "\n1 1\n", 5, "no tile codes on its first line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path level = dir.path / c.name;
+        if (c.content != nullptr) {
+            std::ofstream(level, std::ios::binary).write(c.content, c.size);
+        }
+        const fs::path map = dir.path / (std::string(c.name) + ".png");
+        const ToolRun run = levelmap(quoted(level) + " " + quoted(map));
+        EXPECT_EQ(run.status, 2);
+        ASSERT_EQ(run.lines.size(), 1u);
+        EXPECT_NE(run.lines[0].find(level.string()), std::string::npos) << run.lines[0];
+        EXPECT_NE(run.lines[0].find(c.because), std::string::npos) << run.lines[0];
+        EXPECT_FALSE(fs::exists(map));
+    }
+    const ToolRun directory = levelmap(quoted(dir.path));
+    EXPECT_EQ(directory.status, 2);
+    ASSERT_EQ(directory.lines.size(), 1u);
+    EXPECT_NE(directory.lines[0].find("is a directory"), std::string::npos) << directory.lines[0];
+}
+
+TEST(LevelReport, BadArgumentsGiveTheUsageLineAndStatusTwo) {
+    for (const char* args : {"", "--frame-time 0 level.txt", "--frame-time x level.txt",
+                             "a.txt b.png c.png", "--legend"}) {
+        SCOPED_TRACE(args);
+        const ToolRun run = levelmap(args);
+        EXPECT_EQ(run.status, 2);
+        ASSERT_EQ(run.lines.size(), 1u);
+        EXPECT_EQ(run.lines[0].rfind("usage: levelmap", 0), 0u) << run.lines[0];
+    }
+}
