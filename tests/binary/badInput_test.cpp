@@ -5,6 +5,7 @@
 #include "support/gameProcess.h"
 #include "support/glContext.h"
 #include "support/pictures.h"
+#include "support/runtimeTreeCopy.h"
 #include "support/virtualDisplay.h"
 
 #include <stb/stb_image_write.h>
@@ -19,7 +20,6 @@
 #include <functional>
 #include <random>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -85,38 +85,6 @@ Printed readPrinted(const std::string& output) {
     return printed;
 }
 
-// A copy of the run-time tree, laid out as the game expects around its bin/ directory.
-class BrokenTree {
-public:
-    BrokenTree() {
-        std::string pattern = (fs::temp_directory_path() / "bad-input-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("no temporary directory for the broken tree");
-        }
-        root = pattern;
-        const fs::path build(BUILD_DIR);
-        for (const char* dir : {"shaders", "art", "terrainFile"}) {
-            fs::copy(build / dir, root / dir, fs::copy_options::recursive);
-        }
-        fs::create_directories(root / "bin/art");
-        fs::copy(build / "bin/art/hostiles", root / "bin/art/hostiles",
-                 fs::copy_options::recursive);
-    }
-    ~BrokenTree() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    BrokenTree(const BrokenTree&) = delete;
-    BrokenTree& operator=(const BrokenTree&) = delete;
-
-    fs::path bin() const { return root / "bin"; }
-    // A path as the game writes it, relative to bin/.
-    fs::path file(const std::string& gamePath) const { return bin() / gamePath; }
-
-private:
-    fs::path root;
-};
-
 class BadInputTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(display.connected()) << "no virtual display"; }
@@ -159,7 +127,7 @@ protected:
         return printed;
     }
 
-    BrokenTree tree;
+    RuntimeTreeCopy tree;
     VirtualDisplay display;
 };
 

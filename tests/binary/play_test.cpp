@@ -2,14 +2,19 @@
 // and what ends up on screen.
 #include "support/gameProcess.h"
 #include "support/pictures.h"
+#include "support/runtimeTreeCopy.h"
 #include "support/virtualDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 constexpr double startUpTimeout = 60.0; // s, software GL on a loaded machine
@@ -30,19 +35,18 @@ class PlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(display.connected()) << "no virtual display";
-        game = std::make_unique<GameProcess>(gameBinDirectory());
+        game = std::make_unique<GameProcess>(binDirectory());
         window = display.waitForWindow("Game", startUpTimeout);
         ASSERT_NE(window, 0u) << game->output() << game->errors();
         settled = stillScene();
     }
 
     // How far the ground beside the player moved between two screenshots, within `most`.
-    static PictureShift groundShift(const Screenshot& before, const Screenshot& after,
-                                    PictureShift most) {
-        return terrainShift(before, after, bodyRight + 20, bodyRight + 300, feet - 20, feet + 40,
-                            most);
+    PictureShift groundShift(const Screenshot& before, const Screenshot& after,
+                             PictureShift most) const {
+        return terrainShift(before, after, groundLeft, groundRight, feet - 20, feet + 40, most);
     }
-    static int groundRise(const Screenshot& before, const Screenshot& after) {
+    int groundRise(const Screenshot& before, const Screenshot& after) const {
         return groundShift(before, after, {0, maxGroundRise}).dy;
     }
 
@@ -75,6 +79,14 @@ protected:
         ASSERT_TRUE(ended) << "Escape did not end the game";
         EXPECT_EQ(game->exitStatus(), 0) << game->errors();
     }
+
+    // The strip of ground the comparisons watch, on screen: right of the player and clear of its
+    // sprite, unless a test's level has something else there.
+    int groundLeft = bodyRight + 20;
+    int groundRight = bodyRight + 300;
+
+    // Where the game runs: the build's own tree, unless a test lays out a level of its own.
+    virtual std::string binDirectory() { return gameBinDirectory(); }
 
     VirtualDisplay display;
     std::unique_ptr<GameProcess> game;
@@ -153,5 +165,68 @@ TEST_F(PlayTest, SpaceJumpsAndTheCameraRisesWithThePlayer) {
     const PictureShift moved = groundShift(standing, landed, {maxLandingNudge, maxGroundRise});
     EXPECT_EQ(moved.dy, 0) << "the player lands back on the ground it started on (moved "
                            << moved.dx << " px sideways)";
+    quit();
+}
+
+// The shipped level cut short just right of the start hill, where its right end wall now stands,
+// so a player reaches that wall in a few steps. The ground watched is the hill top left of the
+// player: right of it stand the wall's bricks, the same every block up, and then open sky.
+class PlayAtTheEndWall : public PlayTest {
+protected:
+    PlayAtTheEndWall() {
+        groundLeft = bodyLeft - 330;
+        groundRight = bodyLeft - 70;
+    }
+
+    std::string binDirectory() override {
+        constexpr size_t columnsKept = 45; // the start hill ends at column 44
+        constexpr size_t wallColumns = 2;  // the end wall's thickness
+        const std::string level = tree.file("../terrainFile/terrain.txt").string();
+        std::ifstream in(level);
+        std::ostringstream cut;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream codes(line);
+            std::vector<std::string> row;
+            for (std::string code; codes >> code;) {
+                row.push_back(code);
+            }
+            std::vector<std::string> kept(row.begin(), row.begin() + columnsKept);
+            kept.insert(kept.end(), row.end() - wallColumns, row.end());
+            for (const std::string& code : kept) {
+                cut << code << ' ';
+            }
+            cut << '\n';
+        }
+        std::ofstream(level, std::ios::trunc) << cut.str();
+        return tree.bin().string();
+    }
+
+    RuntimeTreeCopy tree;
+};
+
+TEST_F(PlayAtTheEndWall, JumpingAgainstItNeverClimbsIt) {
+    display.pressKey("d");
+    pause(1.5);
+    Screenshot atWall = stillScene();
+    atWall.savePng(std::string(BUILD_DIR) + "/at-the-end-wall.png");
+
+    // Hold D against the wall and keep tapping Space: each jump comes back to the same floor.
+    int highest = 0;
+    for (int tap = 0; tap < 10; ++tap) {
+        display.pressKey("space");
+        pause(0.15);
+        display.releaseKey("space");
+        highest = std::max(highest, groundShift(atWall, display.grab(), {4, 300}).dy);
+    }
+    display.releaseKey("d");
+    Screenshot after = stillScene();
+    after.savePng(std::string(BUILD_DIR) + "/after-wall-jumps.png");
+
+    EXPECT_GT(highest, 40) << "the player never jumped";
+    EXPECT_LE(highest, 220) << "the player rose above one jump";
+    EXPECT_GT(drawnShare(after, bodyLeft, feet + 8, bodyRight, after.height), 0.95)
+        << "no ground under the player";
+    EXPECT_EQ(groundShift(atWall, after, {8, maxGroundRise}).dy, 0)
+        << "the player ended on other ground than the floor at the wall";
     quit();
 }
