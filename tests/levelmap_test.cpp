@@ -1,7 +1,14 @@
 // The level tool: its map drawn from the sheet, the committed pictures it makes, each line of its
 // report failing on a level built to break it, and the files it refuses to read.
+#include "actorMotion.h"
 #include "levelFile.h"
+#include "levelGeometry.h"
 #include "levelPictures.h"
+#include "player.h"
+#include "sceneStart.h"
+
+#include "support/capture.h"
+#include "support/glContext.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -10,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,20 +179,22 @@ TEST(LevelMap, EachCodeShowsItsSheetCellShrunkOverTheSkyAndMarksAreOutlined) {
 // Like the sprite sheets: the README's map of the shipped level and the tile legend of
 // terrainFile/TILES.md are what the tool draws now; scripts/levelmap redraws both.
 TEST(LevelMap, CommittedMapAndLegendAreWhatTheToolDraws) {
-    TempDir out;
-    ASSERT_FALSE(out.path.empty());
-    const ToolRun map = levelmap(quoted(SOURCE_DIR "/terrainFile/terrain.txt") + " " +
-                                 quoted(out.path / "map.png"));
-    EXPECT_EQ(map.status, 0);
-    ASSERT_EQ(map.lines.size(), 4u);
-    for (const std::string& line : map.lines) {
-        EXPECT_EQ(line.rfind("ok", 0), 0u) << line;
-    }
-    EXPECT_EQ(firstDifference(Picture::load((out.path / "map.png").string()),
+    ASSERT_NE(ensureGlContext(), nullptr);
+    const std::string levelPath = SOURCE_DIR "/terrainFile/terrain.txt";
+    const LevelFile level = readLevelFile(levelPath);
+    ASSERT_EQ(level.error, "");
+    std::unique_ptr<World> world;
+    captureStdout(
+        [&] { world = std::make_unique<World>(levelPath.c_str(), SceneStart::blockSize); });
+    const Picture sheet = Picture::load("../art/terrain/dirt.png");
+    ASSERT_FALSE(sheet.empty());
+    EXPECT_EQ(firstDifference(drawMapWithStarts(level.grid, *world, sheet),
                               Picture::load(SOURCE_DIR "/docs/level-map.png")),
               "")
         << "run scripts/levelmap";
 
+    TempDir out;
+    ASSERT_FALSE(out.path.empty());
     const ToolRun legend = levelmap("--legend " + quoted(out.path / "legend.png"));
     EXPECT_EQ(legend.status, 0);
     EXPECT_TRUE(legend.lines.empty());
@@ -192,6 +202,28 @@ TEST(LevelMap, CommittedMapAndLegendAreWhatTheToolDraws) {
                               Picture::load(SOURCE_DIR "/terrainFile/tile-legend.png")),
               "")
         << "run scripts/levelmap --legend";
+}
+
+// The search's limits rest on these: the shipped level's start stands on ground, and no open way
+// leads out of the level up to one jump above its highest place to stand.
+TEST(LevelReport, TheShippedLevelHasGroundUnderTheStartAndIsClosedWithinReach) {
+    ASSERT_NE(ensureGlContext(), nullptr);
+    std::unique_ptr<World> world;
+    std::unique_ptr<Player> player;
+    captureStdout([&] {
+        world = std::make_unique<World>("../terrainFile/terrain.txt", SceneStart::blockSize);
+        player = std::make_unique<Player>(SceneStart::playerStart, SceneStart::playerSize);
+    });
+    const std::vector<c2AABB> blocks = blockBoxes(*world);
+    const c2AABB start = insetBody(player->Position, player->Size);
+    const Ground ground = groundUnder(blocks, start);
+    ASSERT_TRUE(ground.found);
+    EXPECT_EQ(ground.top, 1696.0f);
+    const JumpReach reach = jumpReachOf(*player);
+    EXPECT_FLOAT_EQ(reach.jumpHeight, 200.0f);
+    const Enclosure enclosure = enclosureOf(blocks, start, ground, reach);
+    EXPECT_EQ(enclosure.opening, "");
+    EXPECT_LT(enclosure.highestStand, ground.top) << "the platforms above the ground count";
 }
 
 TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {

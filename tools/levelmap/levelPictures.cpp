@@ -1,6 +1,7 @@
 #include "levelPictures.h"
 
 #include "digits.h"
+#include "sceneStart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,8 @@ constexpr int sheetCells = 10; // cells per side; code k shows column k % 10 of 
 constexpr float skyRed = 0.35f, skyGreen = 0.7f, skyBlue = 1.0f;
 constexpr Rgba unknownTile = {255, 0, 255, 255}; // a code past the sheet's last cell
 constexpr int markLine = 2;                      // px
+constexpr Rgba playerMark = {255, 214, 0, 255};
+constexpr Rgba enemyMark = {224, 40, 40, 255};
 // The legend
 constexpr int legendTile = 32;   // px, the size of a block in the game
 constexpr int legendMargin = 8;  // px around the whole picture
@@ -93,6 +96,27 @@ void outline(Picture& picture, const MapMark& mark) {
     picture.fillRect(x0, y0, markLine, y1 - y0, mark.colour);
     picture.fillRect(x1 - markLine, y0, markLine, y1 - y0, mark.colour);
 }
+// World px per grid column: blocks sit a little closer than a block apart, so this reads the
+// spacing off the first block that is not in column 0.
+float columnPitch(const TileGrid& grid, const World& world) {
+    size_t block = 0;
+    for (const std::vector<unsigned int>& row : grid) {
+        for (size_t x = 0; x < grid.front().size() && x < row.size(); ++x) {
+            if (row[x] == 0) {
+                continue;
+            }
+            if (x > 0) {
+                return world.objects[block]->position.x / static_cast<float>(x);
+            }
+            ++block;
+        }
+    }
+    return world.blocksize.x;
+}
+
+MapMark markOf(glm::vec2 position, glm::vec2 size, glm::vec2 cell, Rgba colour) {
+    return {position.x / cell.x, position.y / cell.y, size.x / cell.x, size.y / cell.y, colour};
+}
 } // namespace
 
 Rgba skyColour() {
@@ -116,6 +140,13 @@ Picture drawLevelMap(const TileGrid& grid, const Picture& sheet,
         outline(map, mark);
     }
     return map;
+}
+
+Picture drawMapWithStarts(const TileGrid& grid, const World& world, const Picture& sheet) {
+    const glm::vec2 cell(columnPitch(grid, world), world.blocksize.y);
+    return drawLevelMap(grid, sheet,
+                        {markOf(SceneStart::playerStart, SceneStart::playerSize, cell, playerMark),
+                         markOf(SceneStart::enemyStart, SceneStart::enemySize, cell, enemyMark)});
 }
 
 Picture drawTileLegend(const Picture& sheet) {

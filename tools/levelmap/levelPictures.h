@@ -24,6 +24,10 @@ struct MapMark {
 // mapCellPixels wide.
 Picture drawLevelMap(const TileGrid& grid, const Picture& sheet, const std::vector<MapMark>& marks);
 
+// The map of the level that world was built from (grid is the same file), with the sprite
+// rectangles of the game's player start outlined in yellow and of its enemy start in red.
+Picture drawMapWithStarts(const TileGrid& grid, const World& world, const Picture& sheet);
+
 // Each code the sheet has a tile for, at the size the game draws it, with its number under it;
 // one line per ten codes, each code in the column of its last digit.
 Picture drawTileLegend(const Picture& sheet);

@@ -25,8 +25,6 @@ namespace {
 constexpr int fine = 0, notPlayable = 1, unusable = 2; // exit statuses
 constexpr float defaultFrameTime = 1.0f / 60.0f;       // s, the game's usual frame
 const char* const terrainSheet = "../art/terrain/dirt.png";
-constexpr Rgba playerMark = {255, 214, 0, 255};
-constexpr Rgba enemyMark = {224, 40, 40, 255};
 
 int usage() {
     std::cerr << "usage: levelmap [--frame-time SECONDS] LEVEL [MAP.png] | levelmap --legend "
@@ -55,28 +53,6 @@ int writeLegend(const std::string& path) {
     return fine;
 }
 
-// The grid column a world x lies in: blocks sit a little closer than a block apart, so this
-// reads the spacing off the first block that is not in column 0.
-float columnPitch(const TileGrid& grid, const World& world) {
-    size_t block = 0;
-    for (const std::vector<unsigned int>& row : grid) {
-        for (size_t x = 0; x < grid.front().size() && x < row.size(); ++x) {
-            if (row[x] == 0) {
-                continue;
-            }
-            if (x > 0) {
-                return world.objects[block]->position.x / static_cast<float>(x);
-            }
-            ++block;
-        }
-    }
-    return world.blocksize.x;
-}
-
-MapMark markOf(glm::vec2 position, glm::vec2 size, glm::vec2 cell, Rgba colour) {
-    return {position.x / cell.x, position.y / cell.y, size.x / cell.x, size.y / cell.y, colour};
-}
-
 int checkAndDraw(const std::string& levelPath, const std::string& mapPath, float frameTime) {
     const LevelFile level = readLevelFile(levelPath);
     if (!level.error.empty()) {
@@ -94,11 +70,7 @@ int checkAndDraw(const std::string& levelPath, const std::string& mapPath, float
     captureStdout(
         [&] { world = std::make_unique<World>(levelPath.c_str(), SceneStart::blockSize); });
     if (!mapPath.empty()) {
-        const glm::vec2 cell(columnPitch(level.grid, *world), world->blocksize.y);
-        const std::vector<MapMark> marks = {
-            markOf(SceneStart::playerStart, SceneStart::playerSize, cell, playerMark),
-            markOf(SceneStart::enemyStart, SceneStart::enemySize, cell, enemyMark)};
-        if (!drawLevelMap(level.grid, sheet, marks).writePng(mapPath)) {
+        if (!drawMapWithStarts(level.grid, *world, sheet).writePng(mapPath)) {
             return unusableBecause("cannot write " + mapPath);
         }
     }
