@@ -111,9 +111,10 @@ std::vector<Lobe> bigCloud() {
         tower(32, 18, 15.3f),
         tower(47, 22, 8),
         tower(56, 32, 6),
-        // Shape 2, one tower on two low puffs.
+        // Shape 2, a tower leaning on a lower puff, both on two low puffs.
         {80, 32, 14, 8},
-        {80, 19, 13, 10},
+        tower(75, 20, 9),
+        tower(84, 15, 10),
         tower(70.5f, 32, 5.5f),
         tower(89.5f, 32, 5.5f),
         // Shape 3, the highest tower, with low puffs at both ends.
