@@ -44,9 +44,9 @@ void resolveAgainstBlock(Actor& actor, const c2AABB& actorBody, const Block& blo
     if (contact.count <= 0) {
         return;
     }
-    // A box that meets a block near a face buried in the terrain is really at the surface of the
-    // neighbour behind that face, and that neighbour resolves it. Pushing it out through the buried
-    // face would stand it on a wall's side or stop a landing run at a seam in the floor.
+    // A face shared with a neighbouring block lies inside the terrain: the contact belongs to the
+    // neighbour, whose own face is the real surface. Pushing the box out through the buried face
+    // would stand it on a wall's side, or stop a run at a seam in the floor.
     if ((block.buriedFaces & faceCrossedBy(contact.n)) != 0) {
         return;
     }

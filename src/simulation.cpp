@@ -52,6 +52,7 @@ void slowDown(Player& player, float dt) {
         player.state = 0;
     }
 }
+
 // Equal sub-moves, each no longer than longestMove on either axis, that make up a frame's move.
 int movesFor(float hSpeed, float vSpeed, float dt) {
     const float longest = std::max(std::fabs(hSpeed), std::fabs(vSpeed)) * dt;
