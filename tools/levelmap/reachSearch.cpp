@@ -19,17 +19,20 @@ constexpr float moveTime = 1.0f / 6.0f; // s a move's keys stay held, at any fra
 // The shipped level takes about a hundred expansions per end, at any frame time.
 constexpr int maxExpansions = 1500; // expansions per end before the search gives up
 // Two states are the same if they fall into the same cells of these sizes.
-constexpr float positionCell = 16.0f;   // px
-constexpr float hSpeedCell = 150.0f;    // px/s
-constexpr float vSpeedCell = 200.0f;    // px/s
-constexpr float endReach = 4 * 32.0f;   // px from the end's outer face that counts as there
-constexpr float landingTime = 1.0f;     // s a player may fall before it must stand
+constexpr float positionCell = 16.0f; // px
+constexpr float hSpeedCell = 150.0f;  // px/s
+constexpr float vSpeedCell = 200.0f;  // px/s
+// Getting there
+constexpr float landingTime = 1.0f;   // s a player may fall before it must stand
+constexpr float endReach = 4 * 32.0f; // px, four blocks from the end's outer face count as there
+// Climbing walls
+constexpr float pressedSpeed = 1.0f;    // px/s; a held key that leaves less has met a wall
 constexpr float wallProbeTime = 2.0f;   // s of climbing at a wall met on the way
 constexpr float endProbeTime = 3.0f;    // s at an end: time to get to the wall, then climb
 constexpr float tapTime = 1.0f / 10.0f; // s Space is held, then let go, when tapped
 constexpr int maxWallProbes = 48;       // walls climbed per search, to keep it bounded
-constexpr float pressedSpeed = 1.0f;    // px/s; a held key that leaves less met a wall
-constexpr float riseTolerance = 0.5f;   // px of rounding the height check allows
+// Limits
+constexpr float riseTolerance = 0.5f; // px of rounding the height check allows
 
 Controls keysFor(int direction, bool run, bool jump) {
     Controls keys;

@@ -15,7 +15,8 @@ struct ReachLimits {
     float highestFeet;         // world px, y grows downward
 };
 
-// The limits of the level world holds, for a player that starts where player stands now.
+// The limits of the level world holds, for a player that starts where player stands now. The
+// world must have blocks.
 ReachLimits reachLimitsFor(const World& world, const Player& player);
 
 // Plays a level with the game's own step at one frame time, looking for key presses that reach
