@@ -1,4 +1,5 @@
 #include "game.h"
+#include "sceneStart.h"
 
 #include <glad/gl.h>
 
@@ -12,7 +13,6 @@ namespace {
 constexpr unsigned int screenWidth = 1920;
 constexpr unsigned int screenHeight = 1080;
 const char* const windowTitle = "Game";
-constexpr float skyRed = 0.35f, skyGreen = 0.7f, skyBlue = 1.0f;
 } // namespace
 
 int main() {
@@ -28,7 +28,8 @@ int main() {
         game->handleEvents(deltaTime);
 
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glClearColor(skyRed, skyGreen, skyBlue, 1.0f);
+        glClearColor(SceneStart::skyColour.r, SceneStart::skyColour.g, SceneStart::skyColour.b,
+                     1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         game->render(deltaTime);
 

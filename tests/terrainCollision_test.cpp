@@ -6,6 +6,8 @@
 #include "actorMotion.h"
 #include "enemy.h"
 #include "player.h"
+#include "reachSearch.h"
+#include "sceneStart.h"
 #include "world.h"
 
 #include "support/capture.h"
@@ -22,9 +24,6 @@
 #include <unistd.h>
 
 namespace {
-const glm::vec2 playerSize{192.0f, 192.0f};
-const glm::vec2 playerStart{900.0f, 1500.0f};
-const glm::vec2 enemyStart{100.0f, 2100.0f};
 constexpr float blockSide = 32.0f; // px
 constexpr float columnStep = blockSide * 0.99f;
 // Float rounding of the responses' arithmetic, far below anything a player could see.
@@ -41,15 +40,6 @@ float overlapY(const c2AABB& a, const c2AABB& b) {
     return std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
 }
 
-Controls keysFor(int direction, bool run, bool jump) {
-    Controls keys;
-    keys.right = direction > 0;
-    keys.left = direction < 0;
-    keys.run = run;
-    keys.jump = jump;
-    return keys;
-}
-
 // A world, the two actors and the game's own step at one frame time, with the checks every frame
 // must pass: the player's box is never left inside a block, and in a walled-in level it never
 // leaves the level.
@@ -57,15 +47,15 @@ class Terrain {
 public:
     explicit Terrain(const std::string& levelFile, bool walledIn = true) : walledIn(walledIn) {
         captureStdout(
-            [&] { world = std::make_unique<World>(levelFile.c_str(), glm::vec2(32.0f)); });
+            [&] { world = std::make_unique<World>(levelFile.c_str(), SceneStart::blockSize); });
         for (const Object* block : world->objects) {
             left = std::min(left, block->objectBody.min.x);
             right = std::max(right, block->objectBody.max.x);
             bottom = std::max(bottom, block->objectBody.max.y);
         }
         captureStdout([&] {
-            player = std::make_unique<Player>(playerStart, playerSize);
-            enemy = std::make_unique<Enemy>(enemyStart, glm::vec2(96.0f));
+            player = std::make_unique<Player>(SceneStart::playerStart, SceneStart::playerSize);
+            enemy = std::make_unique<Enemy>(SceneStart::enemyStart, SceneStart::enemySize);
         });
         freshPlayer = std::make_unique<Player>(*player);
         freshEnemy = std::make_unique<Enemy>(*enemy);

@@ -1,6 +1,8 @@
 // The floor under the game's frame rate: the game's own window (full screen, 1920 x 1080, GL 3.3
 // core, on the primary monitor) and frame loop, drawing nothing but its two clears. What a frame
 // of the game costs beyond this is the cost of its scene. Escape ends it, as it ends the game.
+#include "sceneStart.h"
+
 #include <glad/gl.h>
 
 #include <GLFW/glfw3.h>
@@ -11,7 +13,6 @@
 namespace {
 constexpr int screenWidth = 1920;
 constexpr int screenHeight = 1080;
-constexpr float skyRed = 0.35f, skyGreen = 0.7f, skyBlue = 1.0f;
 } // namespace
 
 int main() {
@@ -42,7 +43,8 @@ int main() {
         }
         // The same clears as the game's frame, in the same order.
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glClearColor(skyRed, skyGreen, skyBlue, 1.0f);
+        glClearColor(SceneStart::skyColour.r, SceneStart::skyColour.g, SceneStart::skyColour.b,
+                     1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glfwSwapBuffers(window);
         glfwPollEvents();

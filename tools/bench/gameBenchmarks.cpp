@@ -8,6 +8,7 @@
 #include "logic/resourceManager.h"
 #include "logic/spriteRenderer.h"
 #include "player.h"
+#include "sceneStart.h"
 #include "simulation.h"
 #include "world.h"
 
@@ -30,10 +31,6 @@ const char* const shippedLevel = "../terrainFile/terrain.txt";
 const char* const cloudSheet = "../art/background/CloudsBDayZefrondix.png";
 constexpr int cloudCount = 51; // fifty small clouds and the large one, each loading the sheet
 const glm::vec2 blockSize{32.0f, 32.0f};
-const glm::vec2 playerStart{900.0f, 1500.0f};
-const glm::vec2 playerSize{192.0f, 192.0f};
-const glm::vec2 enemyStart{100.0f, 2100.0f};
-const glm::vec2 enemySize{96.0f, 96.0f};
 constexpr float frameTime = 1.0f / 60.0f; // s
 
 // The sizes measured; 0 stands for the shipped level.
@@ -126,8 +123,8 @@ void BM_SimulationStep(benchmark::State& state) {
         return;
     }
     World& world = levelWorld(state.range(0));
-    Player* player = new Player(playerStart, playerSize);
-    Enemy* enemy = new Enemy(enemyStart, enemySize);
+    Player* player = new Player(SceneStart::playerStart, SceneStart::playerSize);
+    Enemy* enemy = new Enemy(SceneStart::enemyStart, SceneStart::enemySize);
     int64_t frame = 0;
     for (auto _ : state) {
         applyControls(scriptedKeys(frame++), *player, *enemy, frameTime);

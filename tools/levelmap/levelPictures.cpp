@@ -11,7 +11,6 @@ namespace {
 // The sheet
 constexpr int sheetCells = 10; // cells per side; code k shows column k % 10 of row k / 10
 // The map
-constexpr float skyRed = 0.35f, skyGreen = 0.7f, skyBlue = 1.0f;
 constexpr Rgba unknownTile = {255, 0, 255, 255}; // a code past the sheet's last cell
 constexpr int markLine = 2;                      // px
 constexpr Rgba playerMark = {255, 214, 0, 255};
@@ -120,7 +119,8 @@ MapMark markOf(glm::vec2 position, glm::vec2 size, glm::vec2 cell, Rgba colour) 
 } // namespace
 
 Rgba skyColour() {
-    return {toByte(skyRed), toByte(skyGreen), toByte(skyBlue), 255};
+    return {toByte(SceneStart::skyColour.r), toByte(SceneStart::skyColour.g),
+            toByte(SceneStart::skyColour.b), 255};
 }
 
 Picture drawLevelMap(const TileGrid& grid, const Picture& sheet,

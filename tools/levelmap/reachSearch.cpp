@@ -34,6 +34,11 @@ constexpr int maxWallProbes = 48;       // walls climbed per search, to keep it 
 // Limits
 constexpr float riseTolerance = 0.5f; // px of rounding the height check allows
 
+int framesFor(float seconds, float dt) {
+    return std::max(1, static_cast<int>(std::lround(seconds / dt)));
+}
+} // namespace
+
 Controls keysFor(int direction, bool run, bool jump) {
     Controls keys;
     keys.right = direction > 0;
@@ -42,11 +47,6 @@ Controls keysFor(int direction, bool run, bool jump) {
     keys.jump = jump;
     return keys;
 }
-
-int framesFor(float seconds, float dt) {
-    return std::max(1, static_cast<int>(std::lround(seconds / dt)));
-}
-} // namespace
 
 ReachLimits reachLimitsFor(const World& world, const Player& player) {
     const std::vector<c2AABB> blocks = blockBoxes(world);

@@ -8,6 +8,9 @@
 
 class World;
 
+// The keys held for a move: direction +1 right, -1 left, 0 neither; Left Shift; Space.
+Controls keysFor(int direction, bool run, bool jump);
+
 // What the player may never do while it is searched: leave the level's outer blocks sideways or
 // fall below them, or get its feet higher than one jump above the highest place one can stand.
 struct ReachLimits {
