@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 constexpr double startUpTimeout = 30.0; // s, software GL on a loaded machine
 
