@@ -24,25 +24,20 @@ std::vector<unsigned int> parseRow(const std::string& line) {
     return row;
 }
 
-// A cell holds a block when it lies within the first row's width and its code is not 0; cells
-// past the end of a short row, or outside the grid, are empty space.
-bool holdsBlock(const TileGrid& grid, size_t columns, long row, long column) {
-    if (row < 0 || column < 0 || static_cast<size_t>(row) >= grid.size() ||
-        static_cast<size_t>(column) >= columns) {
-        return false;
-    }
-    const std::vector<unsigned int>& codes = grid[static_cast<size_t>(row)];
-    return static_cast<size_t>(column) < codes.size() && codes[static_cast<size_t>(column)] != 0;
+// A cell holds a block when it lies within the grid and the first row's width and its code is not
+// 0; cells past the end of a short row are empty space. A neighbour's index one before the first
+// row or column wraps round to the largest size_t, which lies outside the grid too.
+bool holdsBlock(const TileGrid& grid, size_t columns, size_t row, size_t column) {
+    return row < grid.size() && column < columns && column < grid[row].size() &&
+           grid[row][column] != 0;
 }
 
 unsigned int buriedFacesAt(const TileGrid& grid, size_t columns, size_t row, size_t column) {
-    const long y = static_cast<long>(row);
-    const long x = static_cast<long>(column);
     unsigned int faces = BlockFace::None;
-    faces |= holdsBlock(grid, columns, y - 1, x) ? BlockFace::Top : 0u;
-    faces |= holdsBlock(grid, columns, y + 1, x) ? BlockFace::Bottom : 0u;
-    faces |= holdsBlock(grid, columns, y, x - 1) ? BlockFace::Left : 0u;
-    faces |= holdsBlock(grid, columns, y, x + 1) ? BlockFace::Right : 0u;
+    faces |= holdsBlock(grid, columns, row - 1, column) ? BlockFace::Top : 0u;
+    faces |= holdsBlock(grid, columns, row + 1, column) ? BlockFace::Bottom : 0u;
+    faces |= holdsBlock(grid, columns, row, column - 1) ? BlockFace::Left : 0u;
+    faces |= holdsBlock(grid, columns, row, column + 1) ? BlockFace::Right : 0u;
     return faces;
 }
 } // namespace
@@ -70,14 +65,14 @@ World::World(const char* file, glm::vec2 blockSize)
     // count as empty space.
     const size_t columns = tileData.front().size();
     for (size_t y = 0; y < tileData.size(); ++y) {
-        const std::vector<unsigned int>& row = tileData[y];
-        for (size_t x = 0; x < columns && x < row.size(); ++x) {
-            if (row[x] == 0) {
+        for (size_t x = 0; x < columns && x < tileData[y].size(); ++x) {
+            if (!holdsBlock(tileData, columns, y, x)) {
                 continue;
             }
             glm::vec2 position(static_cast<float>(blocksize.x * x * columnSpacing),
                                blocksize.y * y);
-            Object* block = new Object(Sprite, position, blocksize, static_cast<int>(row[x]));
+            Object* block =
+                new Object(Sprite, position, blocksize, static_cast<int>(tileData[y][x]));
             block->buriedFaces = buriedFacesAt(tileData, columns, y, x);
             objects.push_back(block);
         }
