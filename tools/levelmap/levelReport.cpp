@@ -116,6 +116,6 @@ LevelReport checkLevel(const TileGrid& grid, World& world, float frameTime) {
     const Enclosure enclosure = enclosureOf(blocks, start, groundUnder(blocks, start), reach);
     report.lines.push_back(closedLine(enclosure, reach));
 
-    report.lines.push_back(searchLine(world, reachLimitsFor(world, player), frameTime));
+    report.lines.push_back(searchLine(world, reachLimitsOf(blocks, enclosure, reach), frameTime));
     return report;
 }

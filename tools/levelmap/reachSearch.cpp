@@ -52,7 +52,12 @@ ReachLimits reachLimitsFor(const World& world, const Player& player) {
     const std::vector<c2AABB> blocks = blockBoxes(world);
     const c2AABB start = insetBody(player.Position, player.Size);
     const JumpReach reach = jumpReachOf(player);
-    const Enclosure enclosure = enclosureOf(blocks, start, groundUnder(blocks, start), reach);
+    return reachLimitsOf(blocks, enclosureOf(blocks, start, groundUnder(blocks, start), reach),
+                         reach);
+}
+
+ReachLimits reachLimitsOf(const std::vector<c2AABB>& blocks, const Enclosure& enclosure,
+                          JumpReach reach) {
     const LevelExtent extent = extentOf(blocks);
     return {extent.left, extent.right, extent.bottom, enclosure.highestStand - reach.jumpHeight};
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "enemy.h"
+#include "levelGeometry.h"
 #include "player.h"
 #include "simulation.h"
 
 #include <string>
+#include <vector>
 
 class World;
 
@@ -21,6 +23,9 @@ struct ReachLimits {
 // The limits of the level world holds, for a player that starts where player stands now. The
 // world must have blocks.
 ReachLimits reachLimitsFor(const World& world, const Player& player);
+// The same from a level's blocks and the enclosure and reach already worked out for them.
+ReachLimits reachLimitsOf(const std::vector<c2AABB>& blocks, const Enclosure& enclosure,
+                          JumpReach reach);
 
 // Plays a level with the game's own step at one frame time, looking for key presses that reach
 // its ends. Every frame is checked against the limits; the first one broken ends the search and
