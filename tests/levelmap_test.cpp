@@ -9,6 +9,7 @@
 
 #include "support/capture.h"
 #include "support/glContext.h"
+#include "support/testFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -26,21 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 const Rgba sky = skyColour();
-
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "levelmap-XXXXXX").string();
-        if (mkdtemp(templ.data()) != nullptr) {
-            path = templ;
-        }
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
 
 struct ToolRun {
     int status;
@@ -193,12 +179,12 @@ TEST(LevelMap, CommittedMapAndLegendAreWhatTheToolDraws) {
               "")
         << "run scripts/levelmap";
 
-    TempDir out;
-    ASSERT_FALSE(out.path.empty());
-    const ToolRun legend = levelmap("--legend " + quoted(out.path / "legend.png"));
+    TempDirectory out("levelmap");
+    ASSERT_FALSE(out.path().empty());
+    const ToolRun legend = levelmap("--legend " + quoted(out.path() / "legend.png"));
     EXPECT_EQ(legend.status, 0);
     EXPECT_TRUE(legend.lines.empty());
-    EXPECT_EQ(firstDifference(Picture::load((out.path / "legend.png").string()),
+    EXPECT_EQ(firstDifference(Picture::load((out.path() / "legend.png").string()),
                               Picture::load(SOURCE_DIR "/terrainFile/tile-legend.png")),
               "")
         << "run scripts/levelmap --legend";
@@ -245,8 +231,8 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
          3,
          "gets within 128 px of the right end"},
     };
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
+    TempDirectory dir("levelmap");
+    ASSERT_FALSE(dir.path().empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Fill> fills = room;
@@ -255,7 +241,7 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
         if (c.shortLine >= 0) {
             lines[c.shortLine] = "0";
         }
-        const fs::path level = dir.path / "level.txt";
+        const fs::path level = dir.path() / "level.txt";
         writeLines(level, lines);
 
         const ToolRun run = levelmap(quoted(level));
@@ -275,8 +261,8 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
 }
 
 TEST(LevelReport, FilesThatHoldNoLevelGiveOneLineAndStatusTwoAndWriteNothing) {
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
+    TempDirectory dir("levelmap");
+    ASSERT_FALSE(dir.path().empty());
     struct Case {
         const char* name;
         const char* content; // null: the path is not created
@@ -292,11 +278,11 @@ TEST(LevelReport, FilesThatHoldNoLevelGiveOneLineAndStatusTwoAndWriteNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path level = dir.path / c.name;
+        const fs::path level = dir.path() / c.name;
         if (c.content != nullptr) {
             std::ofstream(level, std::ios::binary).write(c.content, c.size);
         }
-        const fs::path map = dir.path / (std::string(c.name) + ".png");
+        const fs::path map = dir.path() / (std::string(c.name) + ".png");
         const ToolRun run = levelmap(quoted(level) + " " + quoted(map));
         EXPECT_EQ(run.status, 2);
         ASSERT_EQ(run.lines.size(), 1u);
@@ -304,7 +290,7 @@ TEST(LevelReport, FilesThatHoldNoLevelGiveOneLineAndStatusTwoAndWriteNothing) {
         EXPECT_NE(run.lines[0].find(c.because), std::string::npos) << run.lines[0];
         EXPECT_FALSE(fs::exists(map));
     }
-    const ToolRun directory = levelmap(quoted(dir.path));
+    const ToolRun directory = levelmap(quoted(dir.path()));
     EXPECT_EQ(directory.status, 2);
     ASSERT_EQ(directory.lines.size(), 1u);
     EXPECT_NE(directory.lines[0].find("is a directory"), std::string::npos) << directory.lines[0];

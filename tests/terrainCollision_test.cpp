@@ -5,6 +5,7 @@
 
 #include "actorMotion.h"
 #include "enemy.h"
+#include "levelGeometry.h"
 #include "player.h"
 #include "reachSearch.h"
 #include "sceneStart.h"
@@ -12,16 +13,14 @@
 
 #include "support/capture.h"
 #include "support/glContext.h"
+#include "support/testFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 constexpr float blockSide = 32.0f; // px
@@ -48,11 +47,10 @@ public:
     explicit Terrain(const std::string& levelFile, bool walledIn = true) : walledIn(walledIn) {
         captureStdout(
             [&] { world = std::make_unique<World>(levelFile.c_str(), SceneStart::blockSize); });
-        for (const Object* block : world->objects) {
-            left = std::min(left, block->objectBody.min.x);
-            right = std::max(right, block->objectBody.max.x);
-            bottom = std::max(bottom, block->objectBody.max.y);
-        }
+        const LevelExtent extent = extentOf(blockBoxes(*world));
+        left = extent.left;
+        right = extent.right;
+        bottom = extent.bottom;
         captureStdout([&] {
             player = std::make_unique<Player>(SceneStart::playerStart, SceneStart::playerSize);
             enemy = std::make_unique<Enemy>(SceneStart::enemyStart, SceneStart::enemySize);
@@ -146,16 +144,14 @@ public:
         return false;
     }
 
-    float jumpHeight() const {
-        return player->jumpStrength * player->jumpStrength / (2.0f * player->gravity);
-    }
+    float jumpHeight() const { return jumpReachOf(*player).jumpHeight; }
 
     std::unique_ptr<World> world;
     std::unique_ptr<Player> player;
     std::unique_ptr<Enemy> enemy;
     std::unique_ptr<Player> freshPlayer;
     std::unique_ptr<Enemy> freshEnemy;
-    float left = 1e9f, right = -1e9f, bottom = -1e9f;
+    float left, right, bottom; // the outermost block faces
     bool walledIn;
 };
 
@@ -345,10 +341,7 @@ protected:
     void SetUp() override { ASSERT_NE(ensureGlContext(), nullptr); }
 
     std::unique_ptr<Terrain> levelFrom(const std::string& text) {
-        const std::string path =
-            ::testing::TempDir() + "landing_" + std::to_string(::getpid()) + ".txt";
-        std::ofstream(path, std::ios::binary) << text;
-        return std::make_unique<Terrain>(path, false);
+        return std::make_unique<Terrain>(levelFileWith(text), false);
     }
 };
 

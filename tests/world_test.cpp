@@ -3,6 +3,7 @@
 
 #include "support/expectations.h"
 #include "support/glContext.h"
+#include "support/testFiles.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 TileGrid parse(const std::string& text) {
@@ -35,12 +34,7 @@ protected:
     void SetUp() override { ASSERT_NE(ensureGlContext(), nullptr); }
 
     World worldFrom(const std::string& text, glm::vec2 blockSize = {32.0f, 32.0f}) {
-        // Test processes run side by side, so each writes a file of its own.
-        const std::string path = ::testing::TempDir() + "terrain_" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                 "_" + std::to_string(::getpid()) + ".txt";
-        std::ofstream(path, std::ios::binary) << text;
-        return World(path.c_str(), blockSize);
+        return World(levelFileWith(text).c_str(), blockSize);
     }
 };
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/testFiles.h"
+
 #include <filesystem>
 #include <string>
 
@@ -8,14 +10,11 @@
 class RuntimeTreeCopy {
 public:
     RuntimeTreeCopy();
-    ~RuntimeTreeCopy();
-    RuntimeTreeCopy(const RuntimeTreeCopy&) = delete;
-    RuntimeTreeCopy& operator=(const RuntimeTreeCopy&) = delete;
 
-    std::filesystem::path bin() const { return root / "bin"; }
+    std::filesystem::path bin() const { return directory.path() / "bin"; }
     // A path as the game writes it, relative to bin/.
     std::filesystem::path file(const std::string& gamePath) const { return bin() / gamePath; }
 
 private:
-    std::filesystem::path root;
+    TempDirectory directory;
 };

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// A fresh directory under the system's temporary one, removed with everything in it when it goes.
+// Its path is empty when none could be made.
+class TempDirectory {
+public:
+    explicit TempDirectory(const std::string& prefix);
+    ~TempDirectory();
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return root; }
+
+private:
+    std::filesystem::path root;
+};
+
+// Writes text to a level file of the running test's own and returns its path. Test processes run
+// side by side, so the name carries the test's name and the process id.
+std::string levelFileWith(const std::string& text);
