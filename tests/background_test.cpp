@@ -2,8 +2,8 @@
 #include "cloud.h"
 #include "logic/resourceManager.h"
 
-#include "support/capture.h"
-#include "support/glContext.h"
+#include "glContext.h"
+#include "stdoutCapture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "object.h"
 #include "player.h"
 
-#include "support/glContext.h"
+#include "glContext.h"
 
 #include <gtest/gtest.h>
 

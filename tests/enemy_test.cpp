@@ -1,8 +1,8 @@
 #include "enemy.h"
 
 #include "actorMotion.h"
+#include "glContext.h"
 #include "support/expectations.h"
-#include "support/glContext.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "player.h"
 #include "sceneStart.h"
 
-#include "support/capture.h"
-#include "support/glContext.h"
+#include "glContext.h"
+#include "stdoutCapture.h"
 #include "support/testFiles.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "sceneStart.h"
 #include "world.h"
 
-#include "support/capture.h"
-#include "support/glContext.h"
+#include "glContext.h"
+#include "stdoutCapture.h"
 
 #include <gtest/gtest.h>
 

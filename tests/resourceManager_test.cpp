@@ -1,7 +1,7 @@
 #include "logic/resourceManager.h"
 
-#include "support/capture.h"
-#include "support/glContext.h"
+#include "glContext.h"
+#include "stdoutCapture.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>

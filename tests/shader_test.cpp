@@ -1,6 +1,6 @@
 #include "logic/shader.h"
 
-#include "support/glContext.h"
+#include "glContext.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "logic/resourceManager.h"
 #include "logic/spriteRenderer.h"
 
-#include "support/glContext.h"
+#include "glContext.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include "sceneStart.h"
 #include "world.h"
 
-#include "support/capture.h"
-#include "support/glContext.h"
+#include "glContext.h"
+#include "stdoutCapture.h"
 #include "support/testFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "animationManager.h"
 
+#include "glContext.h"
 #include "support/expectations.h"
-#include "support/glContext.h"
 
 #include <gtest/gtest.h>
 

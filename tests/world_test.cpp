@@ -1,8 +1,8 @@
 #include "logic/resourceManager.h"
 #include "world.h"
 
+#include "glContext.h"
 #include "support/expectations.h"
-#include "support/glContext.h"
 #include "support/testFiles.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -2,8 +2,8 @@
 // that failed, a broken shader one report block per failed stage and one for the link, a broken
 // level is read as far as it makes sense without a word; in every case the game still opens its
 // window and draws sky, and Escape ends it with status 0: no crash, no hang.
+#include "glContext.h"
 #include "support/gameProcess.h"
-#include "support/glContext.h"
 #include "support/pictures.h"
 #include "support/runtimeTreeCopy.h"
 #include "support/virtualDisplay.h"

@@ -3,7 +3,7 @@
 #include "game.h"
 #include "player.h"
 
-#include "support/capture.h"
+#include "stdoutCapture.h"
 #include "support/virtualDisplay.h"
 
 #include <backends/imgui_impl_glfw.h>

@@ -1,8 +1,8 @@
 // In-process timings of the game's own code: the per-frame simulation step, reading and building
 // the level, and loading the cloud sheet. Runs from bin/, where the game's relative paths resolve,
 // with a hidden GL context (blocks and textures are GL objects).
+#include "glContext.h"
 #include "levelGenerator.h"
-#include "support/glContext.h"
 
 #include "enemy.h"
 #include "logic/resourceManager.h"

@@ -12,8 +12,8 @@
 #include "levelReport.h"
 #include "sceneStart.h"
 
-#include "support/capture.h"
-#include "support/glContext.h"
+#include "glContext.h"
+#include "stdoutCapture.h"
 
 #include <cstdlib>
 #include <iostream>

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-// A hidden window whose GL 3.3 core context is current on the calling thread, made once per test
+// A hidden window whose GL 3.3 core context is current on the calling thread, made once per
 // process. Returns null (after printing why) when there is no display to make it on.
 GLFWwindow* ensureGlContext();
 

@@ -1,4 +1,4 @@
-#include "support/glContext.h"
+#include "glContext.h"
 
 #include "logic/resourceManager.h"
 
@@ -13,22 +13,21 @@ GLFWwindow* ensureGlContext() {
         if (!glfwInit()) {
             const char* reason = nullptr;
             glfwGetError(&reason);
-            std::cerr << "No GL context for tests: " << (reason ? reason : "glfwInit failed")
-                      << "\n";
+            std::cerr << "No hidden GL context: " << (reason ? reason : "glfwInit failed") << "\n";
             return created;
         }
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
         glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        created = glfwCreateWindow(64, 64, "tests", nullptr, nullptr);
+        created = glfwCreateWindow(64, 64, "offscreen", nullptr, nullptr);
         if (created == nullptr) {
-            std::cerr << "No GL context for tests: the window could not be created\n";
+            std::cerr << "No hidden GL context: the window could not be created\n";
             return created;
         }
         glfwMakeContextCurrent(created);
         if (!gladLoadGL(glfwGetProcAddress)) {
-            std::cerr << "No GL context for tests: the GL loader failed\n";
+            std::cerr << "No hidden GL context: the GL loader failed\n";
             return static_cast<GLFWwindow*>(nullptr);
         }
         return created;
