@@ -1,0 +1,15 @@
+#pragma once
+
+#include "world.h"
+
+#include <string>
+
+// A grid in the shipped level's layout: codes separated by one space, every row ended by a line
+// feed. Reading the result back with the game's parser gives the same grid.
+std::string formatLevel(const TileGrid& grid);
+
+// Puts text in place of path's contents through a temporary file in the same folder and a
+// rename, so that a failure at any point (a full disk, a killed process) leaves either the old
+// file whole or the new one whole, never a mix. A file that is replaced keeps its permissions.
+// Returns an empty string, or one line saying why the file was left as it was.
+std::string replaceFile(const std::string& path, const std::string& text);
