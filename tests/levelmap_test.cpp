@@ -212,6 +212,33 @@ TEST(LevelReport, TheShippedLevelHasGroundUnderTheStartAndIsClosedWithinReach) {
     EXPECT_LT(enclosure.highestStand, ground.top) << "the platforms above the ground count";
 }
 
+TEST(LevelReport, ALevelAboveOrBesideTheStartLetsThePlayerOut) {
+    ASSERT_NE(ensureGlContext(), nullptr);
+    std::unique_ptr<Player> player;
+    captureStdout([&] {
+        player = std::make_unique<Player>(SceneStart::playerStart, SceneStart::playerSize);
+    });
+    const c2AABB start = insetBody(player->Position, player->Size);
+    const JumpReach reach = jumpReachOf(*player);
+    const c2AABB block{{0.0f, 0.0f}, {32.0f, 32.0f}};
+    struct Case {
+        const char* name;
+        c2v offset; // of the one block, from the top-left corner of the world
+        const char* because;
+    };
+    const Case cases[] = {
+        {"above and left of the start", {0.0f, 0.0f}, "past the right end"},
+        {"right of the start, level with it", {2000.0f, 1600.0f}, "past the left end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<c2AABB> blocks = {{{block.min.x + c.offset.x, block.min.y + c.offset.y},
+                                             {block.max.x + c.offset.x, block.max.y + c.offset.y}}};
+        const Enclosure enclosure = enclosureOf(blocks, start, groundUnder(blocks, start), reach);
+        EXPECT_NE(enclosure.opening.find(c.because), std::string::npos) << enclosure.opening;
+    }
+}
+
 TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
     struct Case {
         const char* name;

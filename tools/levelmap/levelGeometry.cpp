@@ -38,12 +38,19 @@ struct Span {
 
 class OpenSpace {
 public:
-    // Covers the level from ceiling down, with a cell to spare on the left, right and bottom:
-    // a spread that reaches a cell past the outer blocks has got out.
-    OpenSpace(const std::vector<c2AABB>& blocks, const LevelExtent& extent, float ceiling)
-        : extent(extent), originX(extent.left - rasterCell), originY(ceiling),
-          columns(static_cast<int>(std::ceil((extent.right - originX) / rasterCell)) + 1),
-          rows(static_cast<int>(std::ceil((extent.bottom - originY) / rasterCell)) + 1),
+    // Covers the level and the start from ceiling down, with a cell to spare on the left, right
+    // and bottom: a spread that reaches a cell past the outer blocks has got out. A start beside
+    // or below every block is covered too, so that it reads as out instead of as nowhere.
+    OpenSpace(const std::vector<c2AABB>& blocks, const LevelExtent& extent, const c2AABB& start,
+              float ceiling)
+        : extent(extent), originX(std::min(extent.left, start.min.x) - rasterCell),
+          originY(ceiling),
+          columns(static_cast<int>(
+                      std::ceil((std::max(extent.right, start.max.x) - originX) / rasterCell)) +
+                  1),
+          rows(static_cast<int>(
+                   std::ceil((std::max(extent.bottom, start.max.y) - originY) / rasterCell)) +
+               1),
           solid(static_cast<size_t>(columns) * rows, false),
           reached(static_cast<size_t>(columns) * rows, false) {
         for (const c2AABB& block : blocks) {
@@ -207,7 +214,7 @@ Enclosure enclosureOf(const std::vector<c2AABB>& blocks, const c2AABB& startBody
     const LevelExtent extent = extentOf(blocks);
     float highest = ground.found ? ground.top : startBody.max.y;
     for (;;) {
-        OpenSpace space(blocks, extent, highest - reach.jumpHeight - reach.bodyHeight);
+        OpenSpace space(blocks, extent, startBody, highest - reach.jumpHeight - reach.bodyHeight);
         space.spreadFrom(startBody);
         float next = highest;
         for (const c2AABB& block : blocks) {
