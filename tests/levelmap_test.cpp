@@ -10,11 +10,10 @@
 #include "glContext.h"
 #include "stdoutCapture.h"
 #include "support/testFiles.h"
+#include "support/toolRun.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,36 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 const Rgba sky = skyColour();
 
-struct ToolRun {
-    int status;
-    std::vector<std::string> lines;
-};
-
-// Runs the tool from the working directory (bin/, as the game runs), both output streams read.
+// Runs the tool from the working directory (bin/, as the game runs).
 ToolRun levelmap(const std::string& args) {
-    const std::string command = std::string("\"") + LEVELMAP_PATH + "\" " + args + " 2>&1";
-    ToolRun run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::string output;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, got);
-    }
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) {
-        run.lines.push_back(line);
-    }
-    return run;
-}
-
-std::string quoted(const fs::path& path) {
-    return "\"" + path.string() + "\"";
+    return runTool(std::string("\"") + LEVELMAP_PATH + "\" " + args);
 }
 
 // The first pixel where two pictures differ, or an empty text when they are the same.

@@ -2,11 +2,13 @@
 //
 //   levelmap [--frame-time SECONDS] LEVEL [MAP.png]
 //   levelmap --legend LEGEND.png
+//   levelmap --autotile LEVEL
 //
 // Runs from the build's bin/, like the game, and reads the terrain sheet where the game does.
 // Prints a few plain lines about the level and exits 0 when all of them hold, 1 when one does
 // not; a level file it cannot read, or bad arguments, give one line on standard error and 2.
-// Nothing is written but the picture asked for.
+// Nothing is written but the picture asked for, or the level that --autotile rewrites.
+#include "autoTileCommand.h"
 #include "levelFile.h"
 #include "levelPictures.h"
 #include "levelReport.h"
@@ -28,7 +30,7 @@ const char* const terrainSheet = "../art/terrain/dirt.png";
 
 int usage() {
     std::cerr << "usage: levelmap [--frame-time SECONDS] LEVEL [MAP.png] | levelmap --legend "
-                 "LEGEND.png"
+                 "LEGEND.png | levelmap --autotile LEVEL"
               << std::endl;
     return unusable;
 }
@@ -87,6 +89,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "--legend") {
         return writeLegend(args[1]);
+    }
+    if (args.size() == 2 && args[0] == "--autotile") {
+        return autoTileLevelFile(args[1]);
     }
     float frameTime = defaultFrameTime;
     if (args.size() >= 2 && args[0] == "--frame-time") {

@@ -1,0 +1,45 @@
+#include "autoTileCommand.h"
+
+#include "autoTile.h"
+#include "levelFile.h"
+#include "levelWriter.h"
+
+#include <iostream>
+
+namespace {
+constexpr int fine = 0, unusable = 2; // exit statuses, as the rest of the tool's
+
+int unusableBecause(const std::string& why) {
+    std::cerr << "levelmap: " << why << std::endl;
+    return unusable;
+}
+
+size_t changedBlocks(const TileGrid& before, const TileGrid& after) {
+    size_t changed = 0;
+    for (size_t row = 0; row < before.size(); ++row) {
+        for (size_t column = 0; column < before[row].size(); ++column) {
+            changed += before[row][column] != after[row][column] ? 1 : 0;
+        }
+    }
+    return changed;
+}
+} // namespace
+
+int autoTileLevelFile(const std::string& levelPath) {
+    const LevelFile level = readLevelFile(levelPath);
+    if (!level.error.empty()) {
+        return unusableBecause(level.error);
+    }
+    const TileGrid tiled = autoTile(level.grid);
+    const size_t changed = changedBlocks(level.grid, tiled);
+    // A level the rules already agree with keeps its bytes, whatever its spacing.
+    if (changed > 0) {
+        const std::string why = replaceFile(levelPath, formatLevel(tiled));
+        if (!why.empty()) {
+            return unusableBecause(why);
+        }
+    }
+    std::cout << levelPath << ": " << changed << (changed == 1 ? " block" : " blocks") << " changed"
+              << std::endl;
+    return fine;
+}
