@@ -15,23 +15,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-std::string contentsOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-size_t entriesIn(const fs::path& folder) {
-    size_t count = 0;
-    for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        ++count;
-    }
-    return count;
-}
-} // namespace
-
 TEST(LevelWriter, TheShippedLevelReadAndWrittenAgainIsByteForByteTheSame) {
     const std::string shipped = contentsOf("../terrainFile/terrain.txt");
     ASSERT_FALSE(shipped.empty());

@@ -9,12 +9,11 @@
 
 #include "glContext.h"
 #include "stdoutCapture.h"
+#include "support/commandRun.h"
 #include "support/testFiles.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,36 +27,13 @@ namespace fs = std::filesystem;
 namespace {
 const Rgba sky = skyColour();
 
-struct ToolRun {
-    int status;
-    std::vector<std::string> lines;
-};
-
 // Runs the tool from the working directory (bin/, as the game runs), both output streams read.
-ToolRun levelmap(const std::string& args) {
-    const std::string command = std::string("\"") + LEVELMAP_PATH + "\" " + args + " 2>&1";
-    ToolRun run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::string output;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, got);
-    }
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) {
-        run.lines.push_back(line);
-    }
-    return run;
+CommandRun levelmap(const std::string& args) {
+    return runCommand(shellQuoted(LEVELMAP_PATH) + " " + args);
 }
 
 std::string quoted(const fs::path& path) {
-    return "\"" + path.string() + "\"";
+    return shellQuoted(path.string());
 }
 
 // The first pixel where two pictures differ, or an empty text when they are the same.
@@ -181,7 +157,7 @@ TEST(LevelMap, CommittedMapAndLegendAreWhatTheToolDraws) {
 
     TempDirectory out("levelmap");
     ASSERT_FALSE(out.path().empty());
-    const ToolRun legend = levelmap("--legend " + quoted(out.path() / "legend.png"));
+    const CommandRun legend = levelmap("--legend " + quoted(out.path() / "legend.png"));
     EXPECT_EQ(legend.status, 0);
     EXPECT_TRUE(legend.lines.empty());
     EXPECT_EQ(firstDifference(Picture::load((out.path() / "legend.png").string()),
@@ -244,7 +220,7 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
         const fs::path level = dir.path() / "level.txt";
         writeLines(level, lines);
 
-        const ToolRun run = levelmap(quoted(level));
+        const CommandRun run = levelmap(quoted(level));
         EXPECT_EQ(run.status, c.failingLine < 4 ? 1 : 0);
         ASSERT_EQ(run.lines.size(), 4u);
         for (size_t line = 0; line < run.lines.size(); ++line) {
@@ -283,14 +259,14 @@ TEST(LevelReport, FilesThatHoldNoLevelGiveOneLineAndStatusTwoAndWriteNothing) {
             std::ofstream(level, std::ios::binary).write(c.content, c.size);
         }
         const fs::path map = dir.path() / (std::string(c.name) + ".png");
-        const ToolRun run = levelmap(quoted(level) + " " + quoted(map));
+        const CommandRun run = levelmap(quoted(level) + " " + quoted(map));
         EXPECT_EQ(run.status, 2);
         ASSERT_EQ(run.lines.size(), 1u);
         EXPECT_NE(run.lines[0].find(level.string()), std::string::npos) << run.lines[0];
         EXPECT_NE(run.lines[0].find(c.because), std::string::npos) << run.lines[0];
         EXPECT_FALSE(fs::exists(map));
     }
-    const ToolRun directory = levelmap(quoted(dir.path()));
+    const CommandRun directory = levelmap(quoted(dir.path()));
     EXPECT_EQ(directory.status, 2);
     ASSERT_EQ(directory.lines.size(), 1u);
     EXPECT_NE(directory.lines[0].find("is a directory"), std::string::npos) << directory.lines[0];
@@ -300,7 +276,7 @@ TEST(LevelReport, BadArgumentsGiveTheUsageLineAndStatusTwo) {
     for (const char* args : {"", "--frame-time 0 level.txt", "--frame-time x level.txt",
                              "a.txt b.png c.png", "--legend"}) {
         SCOPED_TRACE(args);
-        const ToolRun run = levelmap(args);
+        const CommandRun run = levelmap(args);
         EXPECT_EQ(run.status, 2);
         ASSERT_EQ(run.lines.size(), 1u);
         EXPECT_EQ(run.lines[0].rfind("usage: levelmap", 0), 0u) << run.lines[0];

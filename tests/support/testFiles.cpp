@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -32,4 +33,19 @@ std::string levelFileWith(const std::string& text) {
         ::testing::TempDir() + "terrain_" + test + "_" + std::to_string(::getpid()) + ".txt";
     std::ofstream(path, std::ios::binary) << text;
     return path;
+}
+
+std::string contentsOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+size_t entriesIn(const fs::path& folder) {
+    size_t count = 0;
+    for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        ++count;
+    }
+    return count;
 }

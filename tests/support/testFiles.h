@@ -21,3 +21,9 @@ private:
 // Writes text to a level file of the running test's own and returns its path. Test processes run
 // side by side, so the name carries the test's name and the process id.
 std::string levelFileWith(const std::string& text);
+
+// A file's bytes, or an empty text when it cannot be read.
+std::string contentsOf(const std::filesystem::path& path);
+
+// How many entries a folder holds: a write that leaves a temporary file behind adds one.
+size_t entriesIn(const std::filesystem::path& folder);
