@@ -273,8 +273,9 @@ TEST(LevelReport, FilesThatHoldNoLevelGiveOneLineAndStatusTwoAndWriteNothing) {
 }
 
 TEST(LevelReport, BadArgumentsGiveTheUsageLineAndStatusTwo) {
-    for (const char* args : {"", "--frame-time 0 level.txt", "--frame-time x level.txt",
-                             "a.txt b.png c.png", "--legend"}) {
+    for (const char* args :
+         {"", "--frame-time 0 level.txt", "--frame-time x level.txt", "a.txt b.png c.png",
+          "--legend", "--to-tiled a.txt", "--from-tiled a.tmx", "--from-tiled a.tmx b.txt c.txt"}) {
         SCOPED_TRACE(args);
         const CommandRun run = levelmap(args);
         EXPECT_EQ(run.status, 2);
