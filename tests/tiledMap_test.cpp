@@ -272,6 +272,13 @@ std::string sheetTileset(const std::string& name, int firstGid, int tilePixels,
 }
 
 const std::string terrainLayer = layer("terrain", "11,12,13,0,0,10");
+
+// A map that claims ten thousand million tiles, more than unpacking could hold in memory.
+std::string hugeMap(const std::string& inside) {
+    std::string map = smallMap(inside);
+    const std::string size = "width=\"3\" height=\"2\"";
+    return map.replace(map.find(size), size.size(), "width=\"100000\" height=\"100000\"");
+}
 } // namespace
 
 TEST(TiledRefusal, MapsThatWouldLoseOrChangeTheLevelAreRefusedAndTheLevelIsLeftAsItWas) {
@@ -333,6 +340,10 @@ TEST(TiledRefusal, MapsThatWouldLoseOrChangeTheLevelAreRefusedAndTheLevelIsLeftA
          smallMap(terrainTileset + "<layer name=\"terrain\"><data encoding=\"base64\" "
                                    "compression=\"zlib\">AAAAAA==</data></layer>"),
          "layer \"terrain\": its zlib data does not unpack to the map's 6 tiles"},
+        {"huge", "map.tmx",
+         hugeMap(terrainTileset + "<layer name=\"terrain\"><data encoding=\"base64\" "
+                                  "compression=\"zstd\">AAAAAA==</data></layer>"),
+         "layer \"terrain\": the map's 10000000000 tiles are more than a level holds"},
     };
     TempDirectory dir("tiledRefusal");
     ASSERT_FALSE(dir.path().empty());
