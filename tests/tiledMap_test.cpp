@@ -171,6 +171,37 @@ TEST_F(TiledTest, TiledReadsBothMapsTheToolWritesAsTheLevelAndDrawsItsBlocks) {
               0u);
 }
 
+// A designer finds a tile by what it is: every cell of the sheet with art, and no other, is
+// described in the tileset, as Tiled reads it.
+TEST_F(TiledTest, TiledReadsTheTilesetWithEveryDrawnCellDescribed) {
+    const fs::path saved = dir.path() / "terrain.json";
+    const CommandRun run =
+        tiled("tiled", "--export-tileset ../terrainFile/terrain.tsx " + quoted(saved), dir.path());
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    const nlohmann::json tileset = nlohmann::json::parse(contentsOf(saved));
+    EXPECT_EQ(tileset.at("tilecount"), 100);
+    EXPECT_EQ(tileset.at("columns"), 10);
+    EXPECT_EQ(tileset.at("imagewidth"), 160) << "Tiled found the sheet";
+
+    const Picture sheet = Picture::load("../art/terrain/dirt.png");
+    ASSERT_FALSE(sheet.empty());
+    std::vector<int> drawn, described;
+    for (int code = 1; code < 100; ++code) {
+        for (int texel = 0; texel < 16 * 16; ++texel) {
+            if (sheet.at(code % 10 * 16 + texel % 16, code / 10 * 16 + texel / 16).a != 0) {
+                drawn.push_back(code);
+                break;
+            }
+        }
+    }
+    for (const nlohmann::json& tile : tileset.at("tiles")) {
+        described.push_back(tile.at("id"));
+        EXPECT_FALSE(tile.value("type", "").empty()) << "tile " << tile.at("id");
+        EXPECT_EQ(tile.at("properties").at(0).at("name"), "look") << "tile " << tile.at("id");
+    }
+    EXPECT_EQ(described, drawn);
+}
+
 // Each form Tiled 1.8 saves a tile layer in. Tiled keeps the form of the map it reads; the tool
 // writes only CSV and arrays, so for the others the test hands Tiled the exported layer as one
 // <tile> element a cell, marked with the form Tiled is to write.
