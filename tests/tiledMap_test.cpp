@@ -3,6 +3,7 @@
 // refused with the level file left as it was. Export and refusals run with no display at all.
 #include "levelFile.h"
 #include "levelPictures.h"
+#include "levelWriter.h"
 #include "tiledLevel.h"
 
 #include "support/commandRun.h"
@@ -159,6 +160,18 @@ TEST_F(TiledTest, TiledReadsBothMapsTheToolWritesAsTheLevelAndDrawsItsBlocks) {
         EXPECT_EQ(json.at("layers").at(1).at("objects").size(), 2u);
     }
 
+    // Tiled's save of the export, taken back by the command: the shipped file, and its report.
+    const fs::path imported = dir.path() / "terrain.txt";
+    writeText(imported, "1 2\n");
+    const size_t entries = entriesIn(dir.path());
+    const CommandRun run = levelmap("--from-tiled " + quoted(dir.path() / "resaved-leveltmx.json") +
+                                    " " + quoted(imported));
+    EXPECT_EQ(run.status, 0) << joined(run.lines);
+    ASSERT_EQ(run.lines.size(), 4u) << joined(run.lines);
+    EXPECT_EQ(run.lines[0].rfind("ok    76 rows, 210 columns", 0), 0u) << run.lines[0];
+    EXPECT_TRUE(contentsOf(imported) == contentsOf(shippedLevel)) << "not the shipped file";
+    EXPECT_EQ(entriesIn(dir.path()), entries) << "something was left beside the level";
+
     const fs::path picture = dir.path() / "tiled.png";
     const CommandRun drawn = tiled("tmxrasterizer",
                                    std::string("--show-layer ") + tileLayer + " " +
@@ -243,13 +256,10 @@ TEST_P(TiledSavesTest, TheLevelReadBackFromTiledsSaveIsTheShippedFileByteForByte
         ASSERT_NE(text.find(mark), std::string::npos) << "Tiled did not save " << form.name;
     }
 
-    const fs::path imported = dir.path() / "terrain.txt";
-    writeText(imported, "1 2\n");
-    const CommandRun run = levelmap("--from-tiled " + quoted(saved) + " " + quoted(imported));
-    EXPECT_EQ(run.status, 0) << joined(run.lines);
-    ASSERT_EQ(run.lines.size(), 4u) << joined(run.lines);
-    EXPECT_EQ(run.lines[0].rfind("ok    76 rows, 210 columns", 0), 0u) << run.lines[0];
-    EXPECT_TRUE(contentsOf(imported) == contentsOf(shippedLevel)) << "not the shipped file";
+    // The command writes what it reads through the level writer; the first test runs it whole.
+    const LevelFile back = levelOfMap(saved.string());
+    ASSERT_EQ(back.error, "");
+    EXPECT_TRUE(formatLevel(back.grid) == contentsOf(shippedLevel)) << "not the shipped file";
 }
 
 INSTANTIATE_TEST_SUITE_P(
