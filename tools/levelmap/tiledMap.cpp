@@ -3,6 +3,7 @@
 #include "tmjFormat.h"
 #include "tmxFormat.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>

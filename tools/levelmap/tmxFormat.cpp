@@ -4,8 +4,10 @@
 #include <libxml/tree.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 
