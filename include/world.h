@@ -22,6 +22,11 @@ TileGrid parseTileCodes(std::istream& in);
 // between them, and each block knows which of its faces are buried that way.
 class World {
 public:
+    // Neighbouring blocks in a row overlap by 1 % of their width, which hides seams between tiles.
+    // Multiplied in double: in float, far columns would land a rounding step away from where the
+    // level has always put them.
+    static constexpr double columnSpacing = 0.99;
+
     Texture Sprite;
     glm::vec2 blocksize;
     std::vector<Object*> objects;

@@ -5,8 +5,8 @@
 #include "levelFile.h"
 #include "levelWriter.h"
 
+#include "support/commandRun.h"
 #include "support/testFiles.h"
-#include "support/toolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -185,9 +185,9 @@ TEST(AutoTile, TheShippedLevelComesOutAsItIs) {
 
 namespace {
 // The tool as a designer runs it, with no display: auto-tiling is file work.
-ToolRun autoTileCommand(const fs::path& level) {
-    return runTool(std::string("env -u DISPLAY \"") + LEVELMAP_PATH + "\" --autotile " +
-                   quoted(level));
+CommandRun autoTileCommand(const fs::path& level) {
+    return runCommand("env -u DISPLAY " + shellQuoted(LEVELMAP_PATH) + " --autotile " +
+                      quoted(level));
 }
 } // namespace
 
@@ -197,7 +197,7 @@ TEST(AutoTileCommand, RewritesTheLevelAndSaysHowManyBlocksChanged) {
     const fs::path level = folder.path() / "terrain.txt";
     std::ofstream(level) << formatLevel(painted(dirtHills));
 
-    const ToolRun run = autoTileCommand(level);
+    const CommandRun run = autoTileCommand(level);
     EXPECT_EQ(run.status, 0);
     // Of the hills' 43 blocks, 3 stay plain dirt.
     EXPECT_EQ(run.lines, std::vector<std::string>{level.string() + ": 40 blocks changed"});
@@ -206,7 +206,7 @@ TEST(AutoTileCommand, RewritesTheLevelAndSaysHowManyBlocksChanged) {
 
     // A level the rules agree with keeps its bytes, odd spacing and all.
     std::ofstream(level) << "21\t 23\n";
-    const ToolRun again = autoTileCommand(level);
+    const CommandRun again = autoTileCommand(level);
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.lines, std::vector<std::string>{level.string() + ": 0 blocks changed"});
     EXPECT_EQ(contentsOf(level), "21\t 23\n");
@@ -240,7 +240,7 @@ TEST(AutoTileCommand, AFileThatHoldsNoLevelIsRefusedWithOneLineAndLeftAsItWas) {
         }
         const std::string before = contentsOf(level);
 
-        const ToolRun run = autoTileCommand(level);
+        const CommandRun run = autoTileCommand(level);
         EXPECT_EQ(run.status, 2);
         ASSERT_EQ(run.lines.size(), 1u);
         EXPECT_NE(run.lines[0].find(level.string()), std::string::npos) << run.lines[0];

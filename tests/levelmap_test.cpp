@@ -9,8 +9,8 @@
 
 #include "glContext.h"
 #include "stdoutCapture.h"
+#include "support/commandRun.h"
 #include "support/testFiles.h"
-#include "support/toolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 const Rgba sky = skyColour();
 
-// Runs the tool from the working directory (bin/, as the game runs).
-ToolRun levelmap(const std::string& args) {
-    return runTool(std::string("\"") + LEVELMAP_PATH + "\" " + args);
+// Runs the tool from the working directory (bin/, as the game runs), both output streams read.
+CommandRun levelmap(const std::string& args) {
+    return runCommand(shellQuoted(LEVELMAP_PATH) + " " + args);
 }
 
 // The first pixel where two pictures differ, or an empty text when they are the same.
@@ -153,7 +153,7 @@ TEST(LevelMap, CommittedMapAndLegendAreWhatTheToolDraws) {
 
     TempDirectory out("levelmap");
     ASSERT_FALSE(out.path().empty());
-    const ToolRun legend = levelmap("--legend " + quoted(out.path() / "legend.png"));
+    const CommandRun legend = levelmap("--legend " + quoted(out.path() / "legend.png"));
     EXPECT_EQ(legend.status, 0);
     EXPECT_TRUE(legend.lines.empty());
     EXPECT_EQ(firstDifference(Picture::load((out.path() / "legend.png").string()),
@@ -243,7 +243,7 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
         const fs::path level = dir.path() / "level.txt";
         writeLines(level, lines);
 
-        const ToolRun run = levelmap(quoted(level));
+        const CommandRun run = levelmap(quoted(level));
         EXPECT_EQ(run.status, c.failingLine < 4 ? 1 : 0);
         ASSERT_EQ(run.lines.size(), 4u);
         for (size_t line = 0; line < run.lines.size(); ++line) {
@@ -282,24 +282,25 @@ TEST(LevelReport, FilesThatHoldNoLevelGiveOneLineAndStatusTwoAndWriteNothing) {
             std::ofstream(level, std::ios::binary).write(c.content, c.size);
         }
         const fs::path map = dir.path() / (std::string(c.name) + ".png");
-        const ToolRun run = levelmap(quoted(level) + " " + quoted(map));
+        const CommandRun run = levelmap(quoted(level) + " " + quoted(map));
         EXPECT_EQ(run.status, 2);
         ASSERT_EQ(run.lines.size(), 1u);
         EXPECT_NE(run.lines[0].find(level.string()), std::string::npos) << run.lines[0];
         EXPECT_NE(run.lines[0].find(c.because), std::string::npos) << run.lines[0];
         EXPECT_FALSE(fs::exists(map));
     }
-    const ToolRun directory = levelmap(quoted(dir.path()));
+    const CommandRun directory = levelmap(quoted(dir.path()));
     EXPECT_EQ(directory.status, 2);
     ASSERT_EQ(directory.lines.size(), 1u);
     EXPECT_NE(directory.lines[0].find("is a directory"), std::string::npos) << directory.lines[0];
 }
 
 TEST(LevelReport, BadArgumentsGiveTheUsageLineAndStatusTwo) {
-    for (const char* args : {"", "--frame-time 0 level.txt", "--frame-time x level.txt",
-                             "a.txt b.png c.png", "--legend"}) {
+    for (const char* args :
+         {"", "--frame-time 0 level.txt", "--frame-time x level.txt", "a.txt b.png c.png",
+          "--legend", "--to-tiled a.txt", "--from-tiled a.tmx", "--from-tiled a.tmx b.txt c.txt"}) {
         SCOPED_TRACE(args);
-        const ToolRun run = levelmap(args);
+        const CommandRun run = levelmap(args);
         EXPECT_EQ(run.status, 2);
         ASSERT_EQ(run.lines.size(), 1u);
         EXPECT_EQ(run.lines[0].rfind("usage: levelmap", 0), 0u) << run.lines[0];

@@ -7,11 +7,6 @@
 #include <string>
 
 namespace {
-// Neighbouring blocks in a row overlap by 1 % of their width, which hides seams between tiles.
-// Multiplied in double: in float, far columns would land a rounding step away from where the
-// level has always put them.
-constexpr double columnSpacing = 0.99;
-
 std::vector<unsigned int> parseRow(const std::string& line) {
     std::istringstream codes(line);
     std::vector<unsigned int> row;
@@ -69,7 +64,7 @@ World::World(const char* file, glm::vec2 blockSize)
             if (!holdsBlock(tileData, columns, y, x)) {
                 continue;
             }
-            glm::vec2 position(static_cast<float>(blocksize.x * x * columnSpacing),
+            glm::vec2 position(static_cast<float>(blocksize.x * x * World::columnSpacing),
                                blocksize.y * y);
             Object* block =
                 new Object(Sprite, position, blocksize, static_cast<int>(tileData[y][x]));

@@ -22,8 +22,8 @@ private:
 // side by side, so the name carries the test's name and the process id.
 std::string levelFileWith(const std::string& text);
 
-// A file's bytes; empty when it cannot be read.
+// A file's bytes, or an empty text when it cannot be read.
 std::string contentsOf(const std::filesystem::path& path);
 
-// How many entries a folder holds, to see that nothing stray was left in it.
+// How many entries a folder holds: a write that leaves a temporary file behind adds one.
 size_t entriesIn(const std::filesystem::path& folder);

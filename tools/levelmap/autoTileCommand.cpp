@@ -3,17 +3,11 @@
 #include "autoTile.h"
 #include "levelFile.h"
 #include "levelWriter.h"
+#include "toolStatus.h"
 
 #include <iostream>
 
 namespace {
-constexpr int fine = 0, unusable = 2; // exit statuses, as the rest of the tool's
-
-int unusableBecause(const std::string& why) {
-    std::cerr << "levelmap: " << why << std::endl;
-    return unusable;
-}
-
 size_t changedBlocks(const TileGrid& before, const TileGrid& after) {
     size_t changed = 0;
     for (size_t row = 0; row < before.size(); ++row) {
@@ -41,5 +35,5 @@ int autoTileLevelFile(const std::string& levelPath) {
     }
     std::cout << levelPath << ": " << changed << (changed == 1 ? " block" : " blocks") << " changed"
               << std::endl;
-    return fine;
+    return ToolStatus::fine;
 }

@@ -1,12 +1,12 @@
-#include "support/toolRun.h"
+#include "support/commandRun.h"
 
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <sstream>
 
-ToolRun runTool(const std::string& command) {
-    ToolRun run{-1, {}};
+CommandRun runCommand(const std::string& command) {
+    CommandRun run{-1, {}};
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) {
         return run;
@@ -26,6 +26,14 @@ ToolRun runTool(const std::string& command) {
     return run;
 }
 
+std::string shellQuoted(const std::string& path) {
+    std::string quoted = "'";
+    for (const char c : path) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 std::string quoted(const std::filesystem::path& path) {
-    return "\"" + path.string() + "\"";
+    return shellQuoted(path.string());
 }

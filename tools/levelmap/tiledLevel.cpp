@@ -1,0 +1,179 @@
+#include "tiledLevel.h"
+
+#include "levelPictures.h"
+#include "sceneStart.h"
+
+#include <cstdio>
+
+namespace {
+// ---- Tuning ---------------------------------------------------------------------------------
+// Tiled keeps a cell's flips and rotations in the top bits of its global id.
+constexpr std::uint32_t flipBits = 0xf0000000u;
+const char* const tileLayerName = "terrain";
+const char* const objectLayerName = "starts (fixed in the game, not read back)";
+
+std::string hexColour(Rgba colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.r, colour.g, colour.b);
+    return text;
+}
+
+// A start's sprite rectangle in map px: one map tile a grid cell, columns at the game's spacing.
+MapBox boxOf(const char* name, glm::vec2 position, glm::vec2 size) {
+    const double tileX =
+        TerrainSheet::tilePixels / (SceneStart::blockSize.x * World::columnSpacing);
+    const double tileY = TerrainSheet::tilePixels / double(SceneStart::blockSize.y);
+    return {name, position.x * tileX, position.y * tileY, size.x * tileX, size.y * tileY};
+}
+
+std::string quotedNames(const std::vector<TiledTileLayer>& layers) {
+    std::string names;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        names += i == 0 ? "" : i + 1 == layers.size() ? " and " : ", ";
+        names += "\"" + layers[i].name + "\"";
+    }
+    return names;
+}
+
+// The tileset a global id belongs to, as Tiled decides: the one with the largest first id not
+// above it. Null when every tileset starts above it.
+const TiledTileset* ownerOf(const std::vector<TiledTileset>& tilesets, std::uint32_t gid) {
+    const TiledTileset* owner = nullptr;
+    for (const TiledTileset& tileset : tilesets) {
+        if (tileset.firstGid <= gid && (owner == nullptr || tileset.firstGid > owner->firstGid)) {
+            owner = &tileset;
+        }
+    }
+    return owner;
+}
+
+const TiledTileset* terrainOf(const std::vector<TiledTileset>& tilesets) {
+    for (const TiledTileset& tileset : tilesets) {
+        if (tileset.problem.empty() && unlikeTerrainSheet(tileset.shape).empty()) {
+            return &tileset;
+        }
+    }
+    return nullptr;
+}
+
+std::string whyNotTerrain(const std::vector<TiledTileset>& tilesets) {
+    if (tilesets.empty()) {
+        return "it has no tileset; it needs the terrain sheet's, terrainFile/terrain.tsx";
+    }
+    const TiledTileset& first = tilesets.front();
+    return "its tileset \"" + first.shape.name + "\" is not the terrain sheet: " +
+           (first.problem.empty() ? unlikeTerrainSheet(first.shape) : first.problem);
+}
+
+// Empty when the cell holds no tile or a terrain tile; otherwise what is wrong with it.
+std::string problemWith(std::uint32_t gid, const std::vector<TiledTileset>& tilesets,
+                        const TiledTileset& terrain) {
+    if (gid == 0) {
+        return std::string();
+    }
+    if ((gid & flipBits) != 0) {
+        return "a flipped or rotated tile, which the game cannot draw";
+    }
+    const TiledTileset* owner = ownerOf(tilesets, gid);
+    if (owner == nullptr) {
+        return "global id " + std::to_string(gid) + ", which no tileset holds";
+    }
+    if (owner != &terrain) {
+        return "a tile of the tileset \"" + owner->shape.name + "\", not of the terrain sheet";
+    }
+    if (gid - terrain.firstGid >= static_cast<std::uint32_t>(TerrainSheet::tileCount)) {
+        return "global id " + std::to_string(gid) + ", past the terrain sheet's last tile (" +
+               std::to_string(terrain.firstGid + TerrainSheet::tileCount - 1) + ")";
+    }
+    return std::string();
+}
+
+std::string mapProblem(const TiledMap& map) {
+    if (!map.error.empty()) {
+        return map.error;
+    }
+    if (map.infinite) {
+        return "an infinite map; the level has a fixed size (untick Infinite in the map's "
+               "properties)";
+    }
+    if (map.orientation != "orthogonal") {
+        return "a map of \"" + map.orientation + "\" orientation, not orthogonal";
+    }
+    if (map.width <= 0 || map.height <= 0) {
+        return "a map of " + std::to_string(map.width) + " x " + std::to_string(map.height) +
+               " tiles, which holds no level";
+    }
+    if (map.tileLayers.empty()) {
+        return "no tile layer; the level is one tile layer";
+    }
+    if (map.tileLayers.size() > 1) {
+        return std::to_string(map.tileLayers.size()) + " tile layers, " +
+               quotedNames(map.tileLayers) +
+               ", where the level is one; merge them into one in Tiled (Layer, Merge Layer Down)";
+    }
+    if (terrainOf(map.tilesets) == nullptr) {
+        return whyNotTerrain(map.tilesets);
+    }
+    const TiledTileLayer& layer = map.tileLayers.front();
+    if (!layer.data.error.empty()) {
+        return "layer \"" + layer.name + "\": " + layer.data.error;
+    }
+    return std::string();
+}
+} // namespace
+
+LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath) {
+    LevelAsMap result;
+    MapForTiled& map = result.map;
+    map.width = static_cast<int>(grid.front().size());
+    map.height = static_cast<int>(grid.size());
+    for (size_t row = 0; row < grid.size(); ++row) {
+        for (size_t column = 0; column < grid.front().size(); ++column) {
+            const unsigned int code = column < grid[row].size() ? grid[row][column] : 0;
+            if (code >= static_cast<unsigned int>(TerrainSheet::tileCount)) {
+                result.error = "line " + std::to_string(row + 1) + ", column " +
+                               std::to_string(column + 1) + " holds code " + std::to_string(code) +
+                               ", which has no tile on the terrain sheet (codes 0 to " +
+                               std::to_string(TerrainSheet::tileCount - 1) + ")";
+                result.map = MapForTiled();
+                return result;
+            }
+            map.gids.push_back(code == 0 ? 0 : code + map.firstGid);
+        }
+    }
+    map.tileset = tilesetPath;
+    map.backgroundColour = hexColour(skyColour());
+    map.tileLayerName = tileLayerName;
+    map.objectLayerName = objectLayerName;
+    map.boxes = {boxOf("player start", SceneStart::playerStart, SceneStart::playerSize),
+                 boxOf("enemy start", SceneStart::enemyStart, SceneStart::enemySize)};
+    return result;
+}
+
+LevelFile levelOfMap(const std::string& path) {
+    LevelFile level;
+    const TiledMap map = readTiledMap(path);
+    const std::string problem = mapProblem(map);
+    if (!problem.empty()) {
+        level.error = path + ": " + problem;
+        return level;
+    }
+    const TiledTileset& terrain = *terrainOf(map.tilesets);
+    const TiledTileLayer& layer = map.tileLayers.front();
+    const size_t width = static_cast<size_t>(map.width);
+    level.grid.assign(static_cast<size_t>(map.height), std::vector<unsigned int>(width, 0));
+    for (size_t i = 0; i < layer.data.gids.size(); ++i) {
+        const std::uint32_t gid = layer.data.gids[i];
+        const size_t x = i % width, y = i / width;
+        const std::string cell = problemWith(gid, map.tilesets, terrain);
+        if (!cell.empty()) {
+            level.error = path + ": layer \"" + layer.name + "\" at x " + std::to_string(x) +
+                          ", y " + std::to_string(y) + " (line " + std::to_string(y + 1) +
+                          ", column " + std::to_string(x + 1) + " of the level): " + cell;
+            level.grid.clear();
+            return level;
+        }
+        level.grid[y][x] = gid == 0 ? 0 : gid - terrain.firstGid;
+    }
+    return level;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "layerData.h"
+#include "terrainTileset.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A Tiled map as the level tool reads and writes it: Tiled's XML (.tmx) or JSON (.tmj, .json).
+
+// A tileset as a map uses it. An external one is read from its own file, which may be in either
+// format whatever the map's is.
+struct TiledTileset {
+    std::uint32_t firstGid = 0;
+    TilesetShape shape;
+    std::string problem; // empty, or why the tileset's own file could not be read
+};
+
+struct TiledTileLayer {
+    std::string name;
+    LayerGids data;
+};
+
+// What a map file says, before any check of whether it holds a level.
+struct TiledMap {
+    std::string error; // empty when the file is a Tiled map
+    std::string orientation;
+    bool infinite = false;
+    int width = 0, height = 0; // tiles
+    std::vector<TiledTileset> tilesets;
+    std::vector<TiledTileLayer> tileLayers; // every tile layer, those in groups too
+};
+
+// Reads a map in either format, by its content; external tilesets are found relative to it.
+TiledMap readTiledMap(const std::string& path);
+
+// Reads a tileset file (.tsx, .tsj or .json) by its content.
+TiledTileset readTilesetFile(const std::string& path);
+
+// A box on the map's object layer, in map px.
+struct MapBox {
+    std::string name;
+    double x, y, width, height;
+};
+
+// What the level tool writes: one tile layer through one external tileset, and an object layer.
+struct MapForTiled {
+    int width = 0, height = 0;       // tiles
+    std::vector<std::uint32_t> gids; // row by row from the top
+    std::uint32_t firstGid = 1;      // the tileset's
+    std::string tileset;             // the tileset's path relative to the map's folder
+    std::string backgroundColour;    // "#rrggbb"
+    std::string tileLayerName, objectLayerName;
+    std::vector<MapBox> boxes;
+};
+
+// The whole file's text: CSV layer data in XML, or an array in JSON.
+std::string tmxText(const MapForTiled& map);
+std::string tmjText(const MapForTiled& map);

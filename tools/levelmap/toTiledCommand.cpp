@@ -1,0 +1,43 @@
+#include "toTiledCommand.h"
+
+#include "levelFile.h"
+#include "levelWriter.h"
+#include "tiledLevel.h"
+#include "toolStatus.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+// The map names its tileset relative to itself, so the map and the tree can move together.
+std::string relativeTo(const std::string& mapPath, const std::string& tilesetPath) {
+    const fs::path mapFolder = fs::weakly_canonical(fs::absolute(mapPath)).parent_path();
+    return fs::weakly_canonical(fs::absolute(tilesetPath)).lexically_relative(mapFolder).string();
+}
+} // namespace
+
+int levelToTiled(const std::string& levelPath, const std::string& mapPath,
+                 const std::string& tilesetPath) {
+    const std::string extension = fs::path(mapPath).extension().string();
+    const bool xml = extension == ".tmx";
+    if (!xml && extension != ".tmj" && extension != ".json") {
+        return unusableBecause(mapPath + ": a Tiled map is .tmx (XML) or .tmj or .json (JSON)");
+    }
+    const TiledTileset tileset = readTilesetFile(tilesetPath);
+    const std::string unlike =
+        tileset.problem.empty() ? unlikeTerrainSheet(tileset.shape) : tileset.problem;
+    if (!unlike.empty()) {
+        return unusableBecause(tilesetPath + ": not the terrain sheet's tileset: " + unlike);
+    }
+    const LevelFile level = readLevelFile(levelPath);
+    if (!level.error.empty()) {
+        return unusableBecause(level.error);
+    }
+    const LevelAsMap asMap = mapOfLevel(level.grid, relativeTo(mapPath, tilesetPath));
+    if (!asMap.error.empty()) {
+        return unusableBecause(levelPath + ": " + asMap.error);
+    }
+    const std::string failure = replaceFile(mapPath, xml ? tmxText(asMap.map) : tmjText(asMap.map));
+    return failure.empty() ? ToolStatus::fine : unusableBecause(failure);
+}
