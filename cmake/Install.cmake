@@ -75,10 +75,11 @@ set(CPACK_PACKAGE_NAME ${PLATFORMER_NAME})
 set(CPACK_PACKAGE_VERSION ${PLATFORMER_VERSION})
 set(CPACK_PACKAGE_CONTACT "The platformer developers <platformer@platformer.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-view platform game of running and jumping")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Walk, run and jump across a level of grass, dirt, stone and wooden platforms under a sky \
-of drifting clouds, with the camera following you. One full-screen window, played with the \
-keyboard; it needs OpenGL 3.3.")
+# Lines of at most 80 columns, as dpkg shows them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "Walk, run and jump across a level of grass, dirt, stone and wooden platforms"
+       "under a sky of drifting clouds, with the camera following you. One full-screen"
+       "window, played with the keyboard; it needs OpenGL 3.3.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
