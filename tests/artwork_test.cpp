@@ -1,6 +1,7 @@
-// The sprite sheets: that they are what artgen draws, that their grids fit the game's tile
-// addressing, that every tile the game shows has something in it, and that the player's
-// frames line up with its collision box.
+// The sprite sheets and the desktop icon: that they are what artgen draws, that the sheets' grids
+// fit the game's tile addressing, that every tile the game shows has something in it, that the
+// player's frames line up with its collision box, and that each icon is the size its theme
+// folder says.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -50,6 +51,31 @@ const Sheet kSheets[] = {kPlayer, kEnemy, kTerrain, kClouds};
 
 fs::path committed(const Sheet& s) {
     return fs::path(SOURCE_DIR) / s.path;
+}
+
+// The icon at each of the hicolor theme's sizes it is drawn at, by its path from the root.
+struct Icon {
+    int size;
+    std::string path;
+};
+std::vector<Icon> icons() {
+    std::vector<Icon> all;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string side = std::to_string(size);
+        all.push_back(
+            {size, "desktop/icons/hicolor/" + side + "x" + side + "/apps/platformer.png"});
+    }
+    return all;
+}
+
+// Every picture artgen draws, by its path from the root.
+std::vector<std::string> drawnPictures() {
+    std::vector<std::string> paths;
+    for (const Sheet& s : kSheets)
+        paths.push_back(s.path);
+    for (const Icon& icon : icons())
+        paths.push_back(icon.path);
+    return paths;
 }
 
 // One cell of a sheet, or a block of cells, by column and row from the top-left.
@@ -167,7 +193,7 @@ std::set<int> levelCodes() {
 
 } // namespace
 
-TEST(Artwork, CommittedSheetsAreWhatArtgenDraws) {
+TEST(Artwork, CommittedPicturesAreWhatArtgenDraws) {
 #ifndef ARTGEN_PATH
     GTEST_SKIP() << "artgen is not built";
 #else
@@ -176,9 +202,9 @@ TEST(Artwork, CommittedSheetsAreWhatArtgenDraws) {
     const fs::path out = templ;
     std::string cmd = std::string("\"") + ARTGEN_PATH + "\" \"" + out.string() + "\"";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    for (const Sheet& s : kSheets) {
-        SCOPED_TRACE(s.path);
-        Pixels fresh = load(out / s.path), kept = load(committed(s));
+    for (const std::string& path : drawnPictures()) {
+        SCOPED_TRACE(path);
+        Pixels fresh = load(out / path), kept = load(fs::path(SOURCE_DIR) / path);
         ASSERT_TRUE(fresh.loaded());
         ASSERT_TRUE(kept.loaded());
         EXPECT_EQ(fresh.width, kept.width);
@@ -198,12 +224,21 @@ TEST(Artwork, GenerateIntoAMissingDirectoryCreatesIt) {
     const fs::path out = fs::path(templ) / "not" / "there";
     std::string cmd = std::string("\"") + ARTGEN_PATH + "\" \"" + out.string() + "\"";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
-    for (const Sheet& s : kSheets)
-        EXPECT_TRUE(fs::exists(out / s.path)) << s.path;
+    for (const std::string& path : drawnPictures())
+        EXPECT_TRUE(fs::exists(out / path)) << path;
     EXPECT_NE(std::system((std::string("\"") + ARTGEN_PATH + "\" > /dev/null 2>&1").c_str()), 0)
         << "artgen without an output directory must fail";
     fs::remove_all(templ);
 #endif
+}
+
+TEST(Artwork, EachIconIsTheSizeOfItsThemeFolder) {
+    for (const Icon& icon : icons()) {
+        Pixels p = load(fs::path(SOURCE_DIR) / icon.path);
+        ASSERT_TRUE(p.loaded()) << icon.path;
+        EXPECT_EQ(p.width, icon.size) << icon.path;
+        EXPECT_EQ(p.height, icon.size) << icon.path;
+    }
 }
 
 TEST(Artwork, GridsDivideTheSheetsAndAlphaIsAllOrNothing) {

@@ -1,6 +1,7 @@
 // A player's first minute, on the private virtual display: the real binary, real key events,
 // and what ends up on screen.
 #include "support/gameProcess.h"
+#include "support/installedGame.h"
 #include "support/pictures.h"
 #include "support/runtimeTreeCopy.h"
 #include "support/virtualDisplay.h"
@@ -35,7 +36,7 @@ class PlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(display.connected()) << "no virtual display";
-        game = std::make_unique<GameProcess>(binDirectory());
+        game = std::make_unique<GameProcess>(binDirectory(), true, program());
         window = display.waitForWindow("Game", startUpTimeout);
         ASSERT_NE(window, 0u) << game->output() << game->errors();
         settled = stillScene();
@@ -87,6 +88,25 @@ protected:
 
     // Where the game runs: the build's own tree, unless a test lays out a level of its own.
     virtual std::string binDirectory() { return gameBinDirectory(); }
+    // What starts it: the built binary itself, unless a test starts it another way.
+    virtual std::string program() { return GAME_PATH; }
+
+    // Sky, clouds, the ground and the player where the camera holds it, as the first frames show.
+    void expectStartScene(const Screenshot& shot) {
+        EXPECT_GT(drawnShare(shot, bodyLeft, bodyTop, bodyRight, feet), 0.25) << "no player";
+        EXPECT_GT(drawnShare(shot, bodyLeft, feet + 8, bodyRight, shot.height), 0.95)
+            << "no ground under the player";
+        long sky = 0, cloud = 0;
+        for (int y = 0; y < playerScreenY - 200; y += 2) {
+            for (int x = 0; x < shot.width; x += 2) {
+                Rgb colour = shot.at(x, y);
+                sky += isSky(colour);
+                cloud += isCloud(colour);
+            }
+        }
+        EXPECT_GT(sky, 100000) << "no open sky";
+        EXPECT_GT(cloud, 500) << "no clouds";
+    }
 
     VirtualDisplay display;
     std::unique_ptr<GameProcess> game;
@@ -106,22 +126,8 @@ TEST_F(PlayTest, StartUpPrintsOnlyTheCloudLinesAndEscapeQuits) {
 }
 
 TEST_F(PlayTest, FirstFramesShowSkyCloudsTerrainAndThePlayerWhereTheCameraHoldsIt) {
-    const Screenshot& shot = settled;
-    shot.savePng(std::string(BUILD_DIR) + "/first-frame.png");
-
-    EXPECT_GT(drawnShare(shot, bodyLeft, bodyTop, bodyRight, feet), 0.25) << "no player";
-    EXPECT_GT(drawnShare(shot, bodyLeft, feet + 8, bodyRight, shot.height), 0.95)
-        << "no ground under the player";
-    long sky = 0, cloud = 0;
-    for (int y = 0; y < playerScreenY - 200; y += 2) {
-        for (int x = 0; x < shot.width; x += 2) {
-            Rgb colour = shot.at(x, y);
-            sky += isSky(colour);
-            cloud += isCloud(colour);
-        }
-    }
-    EXPECT_GT(sky, 100000) << "no open sky";
-    EXPECT_GT(cloud, 500) << "no clouds";
+    settled.savePng(std::string(BUILD_DIR) + "/first-frame.png");
+    expectStartScene(settled);
     quit();
 }
 
@@ -228,5 +234,26 @@ TEST_F(PlayAtTheEndWall, JumpingAgainstItNeverClimbsIt) {
         << "no ground under the player";
     EXPECT_EQ(groundShift(atWall, after, {8, maxGroundRise}).dy, 0)
         << "the player ended on other ground than the floor at the wall";
+    quit();
+}
+
+// The installed game, started through its launcher from a directory that has nothing to do with
+// it; with INSTALLED_GAME_ROOT, a tree installed before the run, with the build moved away.
+class PlayInstalled : public PlayTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(installed.failure(), "");
+        ASSERT_FALSE(elsewhere.path().empty());
+        PlayTest::SetUp();
+    }
+    std::string binDirectory() override { return elsewhere.path().string(); }
+    std::string program() override { return installed.launcher().string(); }
+
+    InstalledGame installed;
+    TempDirectory elsewhere{"elsewhere"};
+};
+
+TEST_F(PlayInstalled, TheLauncherStartsTheLevelFromAnUnrelatedDirectoryAndEscapeQuits) {
+    expectStartScene(settled);
     quit();
 }

@@ -33,7 +33,8 @@ std::string gameBinDirectory() {
     return std::string(BUILD_DIR) + "/bin";
 }
 
-GameProcess::GameProcess(const std::string& workingDirectory, bool withDisplay)
+GameProcess::GameProcess(const std::string& workingDirectory, bool withDisplay,
+                         const std::string& program)
     : outputPath(makeTempPath("game-stdout")), errorPath(makeTempPath("game-stderr")) {
     pid = fork();
     if (pid == 0) {
@@ -48,7 +49,7 @@ GameProcess::GameProcess(const std::string& workingDirectory, bool withDisplay)
         if (chdir(workingDirectory.c_str()) != 0) {
             _exit(127);
         }
-        execl(GAME_PATH, GAME_PATH, static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
 }

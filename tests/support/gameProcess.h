@@ -4,12 +4,14 @@
 
 #include <string>
 
-// The real game binary, started as a child process in a given working directory with its
-// standard output and error captured, and killed if a test leaves it running.
+// The real game binary (or a program that starts it, such as the installed launcher), started
+// with no arguments as a child process in a given working directory with its standard output
+// and error captured, and killed if a test leaves it running.
 class GameProcess {
 public:
     // withDisplay false starts it with no DISPLAY at all.
-    explicit GameProcess(const std::string& workingDirectory, bool withDisplay = true);
+    explicit GameProcess(const std::string& workingDirectory, bool withDisplay = true,
+                         const std::string& program = GAME_PATH);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;

@@ -1,10 +1,11 @@
-// artgen: draws the game's four sprite sheets.
+// artgen: draws the game's four sprite sheets and its desktop icon.
 //
 //   artgen <output-dir>
 //
 // writes <output-dir>/art/{player/playerAnim, hostiles/enemyAnim1, terrain/dirt,
-// background/CloudsBDayZefrondix}.png. The drawing is fully deterministic, so running it
-// on the repository root reproduces the committed sheets exactly.
+// background/CloudsBDayZefrondix}.png and <output-dir>/desktop/icons/hicolor/<n>x<n>/apps/
+// platformer.png at each icon size. The drawing is fully deterministic, so running it on the
+// repository root reproduces the committed pictures exactly.
 #include "sheets.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -22,15 +24,20 @@ int main(int argc, char** argv) {
     }
     const fs::path root = argv[1];
     struct Sheet {
-        const char* path;
+        std::string path;
         std::function<artgen::Image()> make;
     };
-    const Sheet sheets[] = {
+    std::vector<Sheet> sheets = {
         {"art/player/playerAnim.png", artgen::makePlayerSheet},
         {"art/hostiles/enemyAnim1.png", artgen::makeEnemySheet},
         {"art/terrain/dirt.png", artgen::makeTerrainSheet},
         {"art/background/CloudsBDayZefrondix.png", artgen::makeCloudSheet},
     };
+    for (int size : artgen::kIconSizes) {
+        const std::string side = std::to_string(size);
+        sheets.push_back({"desktop/icons/hicolor/" + side + "x" + side + "/apps/platformer.png",
+                          [size] { return artgen::makeIcon(size); }});
+    }
     for (const Sheet& sheet : sheets) {
         fs::path out = root / sheet.path;
         std::error_code ec;

@@ -1,4 +1,4 @@
-// The four sprite sheets the game loads, and the grids it addresses them by.
+// The four sprite sheets the game loads, the grids it addresses them by, and the icon.
 #pragma once
 
 #include "canvas.h"
@@ -18,5 +18,9 @@ Image makePlayerSheet();
 Image makeEnemySheet();
 Image makeTerrainSheet();
 Image makeCloudSheet();
+
+// The desktop's icon, size x size pixels, at the hicolor theme's sizes.
+constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+Image makeIcon(int size);
 
 } // namespace artgen
