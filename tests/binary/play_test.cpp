@@ -298,6 +298,7 @@ TEST_F(PlayTest, AStalledFrameIsSimulatedAsOneCappedFrame) {
     constexpr double stall = 1.5;         // s, fifteen times the cap
     constexpr int sameSpot = 2;           // px, rounding of the camera and of the comparison
     constexpr int walkedToFullSpeed = 50; // px; a walk reaches its cap within 46 px at any rate
+    constexpr int maxLooks = 20;
 
     // D is let go of while the game stands still, so after the stall the player slides to rest in
     // a known distance, and the resting scene tells how long the stalled frame was. The slide is
@@ -313,19 +314,29 @@ TEST_F(PlayTest, AStalledFrameIsSimulatedAsOneCappedFrame) {
     // speed is longest in the limit of short frames.
     const float most = 2.0f * walking * maxFrameTime + walking * walking / (2.0f * slowing);
 
+    // Stopped and looked at until the walk has reached its cap; the looks take long on a loaded
+    // machine, and the game must not walk on meanwhile, or it would reach the end of the hill.
     display.pressKey("d");
-    pause(0.5);
-    display.grabUntil(
-        [&](const Screenshot& shot) {
-            return sideShift(settled, shot, maxSlide * 4) <= -walkedToFullSpeed;
-        },
-        startUpTimeout);
-    const bool stopped = game->stop();
-    // The server may still be showing what the game swapped just before it stopped.
-    pause(0.2);
-    const Screenshot stalled = display.grab();
+    Screenshot stalled;
+    bool stopped = false;
+    int walked = 0;
+    for (int look = 0; look < maxLooks; ++look) {
+        if (look > 0) {
+            game->resume();
+        }
+        pause(0.3);
+        stopped = game->stop();
+        // The server may still be showing what the game swapped just before it stopped.
+        pause(0.2);
+        stalled = display.grab();
+        walked = -sideShift(settled, stalled, maxSlide * 2);
+        if (!stopped || walked >= walkedToFullSpeed) {
+            break;
+        }
+    }
     display.releaseKey("d");
     ASSERT_TRUE(stopped) << "the game could not be stopped";
+    ASSERT_GE(walked, walkedToFullSpeed) << "the walk never reached its cap";
     pause(stall);
     game->resume();
     const Screenshot after = stillScene(true);
