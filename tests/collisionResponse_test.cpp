@@ -270,38 +270,55 @@ TEST_F(ActorCollision, EnemyStaysPressedAgainstAWallWhileThePlayerComesOff) {
     // The enemy's box, as measured, ends up 4 px inside the wall, so the response repeats every
     // frame: it is put back each time, its speed sent back once and then kept, since it no longer
     // runs into the wall. The player's ends up touching and its reversed speed carries it clear.
-    Enemy* enemy = new Enemy(actorStart, {96.0f, 96.0f});
-    Player* player = new Player(actorStart, {192.0f, 192.0f});
-    enemy->hSpeed = player->hSpeed = 300.0f;
-    player->onGround = 1;
-    enemy->calcPos(0.0f);
-    player->calcPos(0.0f);
-    player->onGround = 1;
-    Object* enemyWall = blocks.add({seenBox(enemy->EnemyBody).right + 1.0f, actorStart.y});
-    Object* playerWall = blocks.add({seenBox(player->playerBody).right + 1.0f, actorStart.y});
-
-    for (int frame = 1; frame <= 5; ++frame) {
-        SCOPED_TRACE(::testing::Message() << "frame " << frame);
-        enemy->calcPos(frame60);
-        calcCollisionE(enemy, enemyWall);
-        EXPECT_EQ(enemy->Position.x, enemyWall->position.x - 46.0f);
-        EXPECT_FLOAT_EQ(enemy->hSpeed, -3.0f);
-    }
-
-    player->calcPos(frame60);
-    calcCollision(player, playerWall);
-    EXPECT_EQ(player->Position.x, playerWall->position.x - 142.0f);
-    EXPECT_FLOAT_EQ(player->hSpeed, -3.0f);
-    for (int frame = 2; frame <= 5; ++frame) {
-        // Kept standing, so only the wall moves it.
+    for (int side : {+1, -1}) {
+        SCOPED_TRACE(side > 0 ? "wall on the right" : "wall on the left");
+        const float toward = static_cast<float>(side);
+        // Where a wall one pixel ahead of a box stands, and where the response puts a sprite of
+        // this width against it.
+        auto wallAhead = [&](const c2AABB& body) {
+            const SeenBox box = seenBox(body);
+            return glm::vec2(side > 0 ? box.right + 1.0f : box.left - 1.0f - blockSide,
+                             actorStart.y);
+        };
+        auto against = [&](const Object* wall, float width) {
+            return side > 0 ? wall->position.x - width + 50.0f
+                            : wall->position.x + blockSide - 50.0f;
+        };
+        Enemy* enemy = new Enemy(actorStart, {96.0f, 96.0f});
+        Player* player = new Player(actorStart, {192.0f, 192.0f});
+        enemy->hSpeed = player->hSpeed = 300.0f * toward;
         player->onGround = 1;
+        enemy->calcPos(0.0f);
+        player->calcPos(0.0f);
+        player->onGround = 1;
+        Object* enemyWall = blocks.add(wallAhead(enemy->EnemyBody));
+        Object* playerWall = blocks.add(wallAhead(player->playerBody));
+
+        for (int frame = 1; frame <= 5; ++frame) {
+            SCOPED_TRACE(::testing::Message() << "frame " << frame);
+            enemy->calcPos(frame60);
+            calcCollisionE(enemy, enemyWall);
+            EXPECT_EQ(enemy->Position.x, against(enemyWall, 96.0f));
+            EXPECT_FLOAT_EQ(enemy->hSpeed, -3.0f * toward);
+        }
+
         player->calcPos(frame60);
         calcCollision(player, playerWall);
+        EXPECT_EQ(player->Position.x, against(playerWall, 192.0f));
+        EXPECT_FLOAT_EQ(player->hSpeed, -3.0f * toward);
+        for (int frame = 2; frame <= 5; ++frame) {
+            // Kept standing, so only the wall moves it.
+            player->onGround = 1;
+            player->calcPos(frame60);
+            calcCollision(player, playerWall);
+        }
+        EXPECT_FLOAT_EQ(player->hSpeed, -3.0f * toward)
+            << "clear of the wall after the first frame";
+        EXPECT_TRUE(side > 0 ? player->playerBody.max.x < playerWall->objectBody.min.x
+                             : player->playerBody.min.x > playerWall->objectBody.max.x);
+        delete enemy;
+        delete player;
     }
-    EXPECT_FLOAT_EQ(player->hSpeed, -3.0f) << "clear of the wall after the first frame";
-    EXPECT_LT(player->playerBody.max.x, playerWall->position.x);
-    delete enemy;
-    delete player;
 }
 
 TEST_F(ActorCollision, EnemyStandingOnABlockForeverCountsUpToTheTopOfItsRangeAndStays) {
