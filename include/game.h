@@ -7,12 +7,16 @@ class Player;
 class World;
 class Enemy;
 class Background;
+struct Controls;
 
 // Frames longer than this are simulated as this long, so a stall slows the game instead of
 // letting the player jump through terrain.
 constexpr float maxFrameTime = 0.1f; // s
 
 float cappedFrameTime(float oldTime, float newTime);
+
+// The keys of the game as GLFW last polled them for this window.
+Controls readControls(GLFWwindow* window);
 
 // The one game: the window with its GL context, and the scene built by init(). Owns the
 // objects behind its pointers, which live until the process ends.

@@ -31,18 +31,6 @@ bool held(GLFWwindow* window, int key) {
     return glfwGetKey(window, key) == GLFW_PRESS;
 }
 
-Controls readControls(GLFWwindow* window) {
-    Controls keys;
-    keys.quit = held(window, GLFW_KEY_ESCAPE);
-    keys.right = held(window, GLFW_KEY_D);
-    keys.left = held(window, GLFW_KEY_A);
-    keys.up = held(window, GLFW_KEY_W);
-    keys.down = held(window, GLFW_KEY_S);
-    keys.run = held(window, GLFW_KEY_LEFT_SHIFT);
-    keys.jump = held(window, GLFW_KEY_SPACE);
-    return keys;
-}
-
 // Nothing can run without a window or GL, so these end the program with one line that says why.
 [[noreturn]] void failStartUp(const char* what) {
     const char* reason = nullptr;
@@ -56,6 +44,18 @@ Controls readControls(GLFWwindow* window) {
     std::exit(EXIT_FAILURE);
 }
 } // namespace
+
+Controls readControls(GLFWwindow* window) {
+    Controls keys;
+    keys.quit = held(window, GLFW_KEY_ESCAPE);
+    keys.right = held(window, GLFW_KEY_D);
+    keys.left = held(window, GLFW_KEY_A);
+    keys.up = held(window, GLFW_KEY_W);
+    keys.down = held(window, GLFW_KEY_S);
+    keys.run = held(window, GLFW_KEY_LEFT_SHIFT);
+    keys.jump = held(window, GLFW_KEY_SPACE);
+    return keys;
+}
 
 float cappedFrameTime(float oldTime, float newTime) {
     float deltaTime = newTime - oldTime;

@@ -127,11 +127,6 @@ const ResponseCase responseCases[] = {
          return std::vector<glm::vec2>{b.centre() + glm::vec2(40.0f - 96.0f, -96.0f)};
      },
      Response::WallOnRight, 0},
-    {"deep inside, block centre to the left: against its right side",
-     [](const SeenBox& b) {
-         return std::vector<glm::vec2>{b.centre() + glm::vec2(-40.0f - 96.0f, -96.0f)};
-     },
-     Response::WallOnLeft, 0},
     {"one float step below",
      [](const SeenBox& b) {
          return std::vector<glm::vec2>{
@@ -168,69 +163,94 @@ constexpr unsigned int allFaces =
 // Faces shared with neighbours, as a world would mark them on the blocks of one case.
 enum class Burial { NoNeighbours, AllButTheCrossedFace, TheCrossedFace };
 
-// Runs every case moving both ways on both axes, with the blocks on their own, with every face but
-// the one the response crosses buried, and with that face buried.
+// The same case seen in a mirror standing upright beside the actor: walls swap sides.
+Response mirrored(Response response) {
+    switch (response) {
+    case Response::WallOnRight:
+        return Response::WallOnLeft;
+    case Response::WallOnLeft:
+        return Response::WallOnRight;
+    default:
+        return response;
+    }
+}
+
+// One case on one side, moving at one speed, with its blocks' faces buried as given.
+template <class Actor>
+void runResponseCase(Blocks& blocks, glm::vec2 size, const ResponseCase& c, int side,
+                     glm::vec2 speed, Burial burial) {
+    Actor* actor = new Actor(actorStart, size);
+    actor->hSpeed = speed.x;
+    actor->vSpeed = speed.y;
+    actor->calcPos(0.0f);
+    const glm::vec2 before = actor->Position;
+
+    const Response placed = side > 0 ? c.response : mirrored(c.response);
+    const unsigned int crossed = faceCrossedBy(placed);
+    const unsigned int buried = burial == Burial::NoNeighbours     ? BlockFace::None
+                                : burial == Burial::TheCrossedFace ? crossed
+                                                                   : allFaces & ~crossed;
+    const SeenBox box = seenBox(bodyOf(*actor));
+    std::vector<Object*> pass;
+    for (glm::vec2 corner : c.place(box)) {
+        if (side < 0) {
+            corner.x = 2.0f * box.centre().x - corner.x - blockSide;
+        }
+        pass.push_back(blocks.add(corner));
+        pass.back()->buriedFaces = buried;
+    }
+    for (Object* object : pass) {
+        collide(actor, object);
+    }
+
+    const Object& first = *pass.front();
+    glm::vec2 position = before;
+    glm::vec2 expectedSpeed = speed;
+    const Response response = burial == Burial::TheCrossedFace ? Response::Untouched : placed;
+    // Only speed that runs into the face is sent back, whatever the number of blocks.
+    switch (response) {
+    case Response::Untouched:
+        break;
+    case Response::Landed:
+        position.y = first.position.y - size.y;
+        expectedSpeed.y = 0.0f;
+        break;
+    case Response::HeadBump:
+        position.y = first.position.y + blockSide - 50.0f;
+        expectedSpeed.y = speed.y < 0.0f ? 0.3f * -speed.y : speed.y;
+        break;
+    case Response::WallOnRight:
+        position.x = first.position.x - size.x + 50.0f;
+        expectedSpeed.x = speed.x > 0.0f ? 0.01f * -speed.x : speed.x;
+        break;
+    case Response::WallOnLeft:
+        position.x = first.position.x + blockSide - 50.0f;
+        expectedSpeed.x = speed.x < 0.0f ? 0.01f * -speed.x : speed.x;
+        break;
+    }
+    EXPECT_EQ(actor->onGround, response == Response::Untouched ? 0 : c.onGround);
+    EXPECT_EQ(actor->Position.x, position.x);
+    EXPECT_EQ(actor->Position.y, position.y);
+    EXPECT_FLOAT_EQ(actor->hSpeed, expectedSpeed.x);
+    EXPECT_FLOAT_EQ(actor->vSpeed, expectedSpeed.y);
+    delete actor;
+}
+
+// Runs every case as placed and mirrored left for right, moving both ways on both axes, with the
+// blocks on their own, with every face but the one the response crosses buried, and with that
+// face buried.
 template <class Actor> void runResponseTable(Blocks& blocks, glm::vec2 size) {
     const glm::vec2 startSpeeds[] = {{startHSpeed, startVSpeed}, {-startHSpeed, -startVSpeed}};
     for (const ResponseCase& c : responseCases) {
-        for (glm::vec2 speed : startSpeeds) {
-            for (Burial burial :
-                 {Burial::NoNeighbours, Burial::AllButTheCrossedFace, Burial::TheCrossedFace}) {
-                SCOPED_TRACE(::testing::Message()
-                             << c.what << ", speed (" << speed.x << ", " << speed.y << "), burial "
-                             << static_cast<int>(burial));
-                Actor* actor = new Actor(actorStart, size);
-                actor->hSpeed = speed.x;
-                actor->vSpeed = speed.y;
-                actor->calcPos(0.0f);
-                const glm::vec2 before = actor->Position;
-
-                const unsigned int crossed = faceCrossedBy(c.response);
-                const unsigned int buried = burial == Burial::NoNeighbours ? BlockFace::None
-                                            : burial == Burial::TheCrossedFace
-                                                ? crossed
-                                                : allFaces & ~crossed;
-                std::vector<Object*> pass;
-                for (glm::vec2 corner : c.place(seenBox(bodyOf(*actor)))) {
-                    pass.push_back(blocks.add(corner));
-                    pass.back()->buriedFaces = buried;
+        for (int side : {+1, -1}) {
+            for (glm::vec2 speed : startSpeeds) {
+                for (Burial burial :
+                     {Burial::NoNeighbours, Burial::AllButTheCrossedFace, Burial::TheCrossedFace}) {
+                    SCOPED_TRACE(::testing::Message() << c.what << (side > 0 ? "" : ", mirrored")
+                                                      << ", speed (" << speed.x << ", " << speed.y
+                                                      << "), burial " << static_cast<int>(burial));
+                    runResponseCase<Actor>(blocks, size, c, side, speed, burial);
                 }
-                for (Object* object : pass) {
-                    collide(actor, object);
-                }
-
-                const Object& first = *pass.front();
-                glm::vec2 position = before;
-                glm::vec2 expectedSpeed = speed;
-                const Response response =
-                    burial == Burial::TheCrossedFace ? Response::Untouched : c.response;
-                // Only speed that runs into the face is sent back, whatever the number of blocks.
-                switch (response) {
-                case Response::Untouched:
-                    break;
-                case Response::Landed:
-                    position.y = first.position.y - size.y;
-                    expectedSpeed.y = 0.0f;
-                    break;
-                case Response::HeadBump:
-                    position.y = first.position.y + blockSide - 50.0f;
-                    expectedSpeed.y = speed.y < 0.0f ? 0.3f * -speed.y : speed.y;
-                    break;
-                case Response::WallOnRight:
-                    position.x = first.position.x - size.x + 50.0f;
-                    expectedSpeed.x = speed.x > 0.0f ? 0.01f * -speed.x : speed.x;
-                    break;
-                case Response::WallOnLeft:
-                    position.x = first.position.x + blockSide - 50.0f;
-                    expectedSpeed.x = speed.x < 0.0f ? 0.01f * -speed.x : speed.x;
-                    break;
-                }
-                EXPECT_EQ(actor->onGround, response == Response::Untouched ? 0 : c.onGround);
-                EXPECT_EQ(actor->Position.x, position.x);
-                EXPECT_EQ(actor->Position.y, position.y);
-                EXPECT_FLOAT_EQ(actor->hSpeed, expectedSpeed.x);
-                EXPECT_FLOAT_EQ(actor->vSpeed, expectedSpeed.y);
-                delete actor;
             }
         }
     }
@@ -250,38 +270,55 @@ TEST_F(ActorCollision, EnemyStaysPressedAgainstAWallWhileThePlayerComesOff) {
     // The enemy's box, as measured, ends up 4 px inside the wall, so the response repeats every
     // frame: it is put back each time, its speed sent back once and then kept, since it no longer
     // runs into the wall. The player's ends up touching and its reversed speed carries it clear.
-    Enemy* enemy = new Enemy(actorStart, {96.0f, 96.0f});
-    Player* player = new Player(actorStart, {192.0f, 192.0f});
-    enemy->hSpeed = player->hSpeed = 300.0f;
-    player->onGround = 1;
-    enemy->calcPos(0.0f);
-    player->calcPos(0.0f);
-    player->onGround = 1;
-    Object* enemyWall = blocks.add({seenBox(enemy->EnemyBody).right + 1.0f, actorStart.y});
-    Object* playerWall = blocks.add({seenBox(player->playerBody).right + 1.0f, actorStart.y});
-
-    for (int frame = 1; frame <= 5; ++frame) {
-        SCOPED_TRACE(::testing::Message() << "frame " << frame);
-        enemy->calcPos(frame60);
-        calcCollisionE(enemy, enemyWall);
-        EXPECT_EQ(enemy->Position.x, enemyWall->position.x - 46.0f);
-        EXPECT_FLOAT_EQ(enemy->hSpeed, -3.0f);
-    }
-
-    player->calcPos(frame60);
-    calcCollision(player, playerWall);
-    EXPECT_EQ(player->Position.x, playerWall->position.x - 142.0f);
-    EXPECT_FLOAT_EQ(player->hSpeed, -3.0f);
-    for (int frame = 2; frame <= 5; ++frame) {
-        // Kept standing, so only the wall moves it.
+    for (int side : {+1, -1}) {
+        SCOPED_TRACE(side > 0 ? "wall on the right" : "wall on the left");
+        const float toward = static_cast<float>(side);
+        // Where a wall one pixel ahead of a box stands, and where the response puts a sprite of
+        // this width against it.
+        auto wallAhead = [&](const c2AABB& body) {
+            const SeenBox box = seenBox(body);
+            return glm::vec2(side > 0 ? box.right + 1.0f : box.left - 1.0f - blockSide,
+                             actorStart.y);
+        };
+        auto against = [&](const Object* wall, float width) {
+            return side > 0 ? wall->position.x - width + 50.0f
+                            : wall->position.x + blockSide - 50.0f;
+        };
+        Enemy* enemy = new Enemy(actorStart, {96.0f, 96.0f});
+        Player* player = new Player(actorStart, {192.0f, 192.0f});
+        enemy->hSpeed = player->hSpeed = 300.0f * toward;
         player->onGround = 1;
+        enemy->calcPos(0.0f);
+        player->calcPos(0.0f);
+        player->onGround = 1;
+        Object* enemyWall = blocks.add(wallAhead(enemy->EnemyBody));
+        Object* playerWall = blocks.add(wallAhead(player->playerBody));
+
+        for (int frame = 1; frame <= 5; ++frame) {
+            SCOPED_TRACE(::testing::Message() << "frame " << frame);
+            enemy->calcPos(frame60);
+            calcCollisionE(enemy, enemyWall);
+            EXPECT_EQ(enemy->Position.x, against(enemyWall, 96.0f));
+            EXPECT_FLOAT_EQ(enemy->hSpeed, -3.0f * toward);
+        }
+
         player->calcPos(frame60);
         calcCollision(player, playerWall);
+        EXPECT_EQ(player->Position.x, against(playerWall, 192.0f));
+        EXPECT_FLOAT_EQ(player->hSpeed, -3.0f * toward);
+        for (int frame = 2; frame <= 5; ++frame) {
+            // Kept standing, so only the wall moves it.
+            player->onGround = 1;
+            player->calcPos(frame60);
+            calcCollision(player, playerWall);
+        }
+        EXPECT_FLOAT_EQ(player->hSpeed, -3.0f * toward)
+            << "clear of the wall after the first frame";
+        EXPECT_TRUE(side > 0 ? player->playerBody.max.x < playerWall->objectBody.min.x
+                             : player->playerBody.min.x > playerWall->objectBody.max.x);
+        delete enemy;
+        delete player;
     }
-    EXPECT_FLOAT_EQ(player->hSpeed, -3.0f) << "clear of the wall after the first frame";
-    EXPECT_LT(player->playerBody.max.x, playerWall->position.x);
-    delete enemy;
-    delete player;
 }
 
 TEST_F(ActorCollision, EnemyStandingOnABlockForeverCountsUpToTheTopOfItsRangeAndStays) {

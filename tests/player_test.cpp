@@ -239,3 +239,40 @@ TEST_F(PlayerMotion, FacingLeftMirrorsTheTile) {
         expectRect(player.spriteUVs, c.rect);
     }
 }
+
+TEST_F(PlayerMotion, FirstFrameInTheAirShowsTheBandsOwnTileWhateverTheClock) {
+    // The walk and the run have more tiles than the air, so a clock read against them would
+    // offset the airborne tile; the clock is set so that it points well into both.
+    struct TakeOffCase {
+        const char* what;
+        float hSpeed;
+        float vSpeed; // the speed the player leaves the ground with
+        int tile;
+    };
+    const TakeOffCase cases[] = {
+        {"jumping out of a walk", 150.0f, -800.0f, 110},
+        {"jumping out of a run", 450.0f, -800.0f, 110},
+        {"walking off a ledge", 150.0f, 0.0f, 114},
+        {"running off a ledge", -450.0f, 0.0f, 114},
+        {"leaving the ground on the way down out of a run", 450.0f, 300.0f, 115},
+    };
+    for (const TakeOffCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player player(start, playerSize);
+        player.hSpeed = c.hSpeed;
+        player.onGround = 1;
+        player.calcPos(frame60);
+        player.animTime = 5.5f;
+        player.animSprite(frame60);
+        ASSERT_NE(player.state, MoveState::Airborne);
+        ASSERT_GT(player.numTiles, 5);
+        ASSERT_NE(player.index % 10, 0) << "the clock must point past the first tile";
+
+        player.onGround = 0;
+        player.vSpeed = c.vSpeed;
+        player.calcPos(frame60);
+        player.animSprite(frame60);
+        EXPECT_EQ(player.state, MoveState::Airborne);
+        EXPECT_EQ(player.index, c.tile);
+    }
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 Controls holding(bool right, bool left, bool run = false) {
@@ -153,4 +154,100 @@ TEST_F(SimulationRules, SpaceJumpsOnlyFromTheGround) {
     applyControls(keys, *player, *enemy, 1.0f / 60.0f);
     EXPECT_EQ(player->vSpeed, -800.0f);
     EXPECT_EQ(player->onGround, 0);
+}
+
+namespace {
+// Positions far from the origin round differently either way; far below a pixel.
+constexpr float sameSpot = 0.01f; // px
+
+// One stretch of a scripted run: the keys, as seen from the direction the run goes, for a number
+// of frames.
+struct Stretch {
+    bool toward;   // D going right, A going left
+    bool vertical; // S going right, W going left: the enemy's steering, mirrored as well
+    bool run;      // Left Shift
+    int frames;
+};
+
+struct MirrorCase {
+    const char* what;
+    float dt;
+    std::vector<Stretch> script;
+    float finalSpeed; // px/s, of the player going right
+};
+
+// Everything a run leaves on the two actors that a direction could change, one frame of it.
+struct Seen {
+    float playerSpeed, playerMoved, enemySpeed, enemyMoved, enemyVertical;
+    int playerFacing, enemyFacing, state, tile;
+    glm::vec4 uvs;
+};
+} // namespace
+
+TEST_F(SimulationRules, EveryRuleOfTheKeysActsTheSameGoingLeftAsGoingRight) {
+    const MirrorCase cases[] = {
+        {"the first step from rest", 1.0f / 60.0f, {{true, true, false, 1}}, 1600.0f / 60.0f},
+        {"walking up to the cap and holding it", 1.0f / 60.0f, {{true, true, false, 40}}, 300.0f},
+        {"running up to the cap at 10 fps", 0.1f, {{true, true, true, 12}}, 450.0f},
+        {"letting go of Shift at running speed",
+         1.0f / 60.0f,
+         {{true, false, true, 40}, {true, false, false, 3}},
+         300.0f},
+        {"slowing to rest from walking at 100 fps",
+         0.01f,
+         {{true, false, false, 40}, {false, false, false, 37}},
+         4.0f},
+        {"slowing to rest from running at 30 fps",
+         1.0f / 30.0f,
+         {{true, false, true, 30}, {false, false, false, 30}},
+         0.0f},
+    };
+    for (const MirrorCase& c : cases) {
+        std::vector<Seen> seen[2];
+        for (int direction : {+1, -1}) {
+            SetUp();
+            std::vector<Seen>& frames = seen[direction > 0 ? 0 : 1];
+            const glm::vec2 playerStart = player->Position, enemyStart = enemy->Position;
+            for (const Stretch& stretch : c.script) {
+                Controls keys;
+                keys.right = stretch.toward && direction > 0;
+                keys.left = stretch.toward && direction < 0;
+                keys.down = stretch.vertical && direction > 0;
+                keys.up = stretch.vertical && direction < 0;
+                keys.run = stretch.run;
+                for (int frame = 0; frame < stretch.frames; ++frame) {
+                    applyControls(keys, *player, *enemy, c.dt);
+                    player->onGround = 1; // standing, with no terrain to land on
+                    player->calcPos(c.dt);
+                    enemy->calcPos(c.dt);
+                    player->animSprite(c.dt);
+                    enemy->animSprite(c.dt);
+                    frames.push_back({player->hSpeed, player->Position.x - playerStart.x,
+                                      enemy->hSpeed, enemy->Position.x - enemyStart.x,
+                                      enemy->vSpeed, player->direction, enemy->direction,
+                                      player->state, player->index, player->spriteUVs});
+                }
+            }
+        }
+        SCOPED_TRACE(c.what);
+        const std::vector<Seen>&right = seen[0], &left = seen[1];
+        ASSERT_EQ(right.size(), left.size());
+        EXPECT_FLOAT_EQ(right.back().playerSpeed, c.finalSpeed);
+        EXPECT_EQ(right.back().playerFacing, 1);
+        for (size_t frame = 0; frame < right.size(); ++frame) {
+            SCOPED_TRACE(::testing::Message() << "frame " << frame + 1);
+            const Seen &r = right[frame], &l = left[frame];
+            ASSERT_EQ(l.playerSpeed, -r.playerSpeed);
+            ASSERT_NEAR(l.playerMoved, -r.playerMoved, sameSpot);
+            ASSERT_EQ(l.enemySpeed, -r.enemySpeed);
+            ASSERT_NEAR(l.enemyMoved, -r.enemyMoved, sameSpot);
+            ASSERT_EQ(l.enemyVertical, -r.enemyVertical);
+            ASSERT_EQ(l.playerFacing, -r.playerFacing);
+            ASSERT_EQ(l.enemyFacing, -r.enemyFacing);
+            ASSERT_EQ(l.state, r.state);
+            ASSERT_EQ(l.tile, r.tile);
+            // The same tile, drawn mirrored: its left and right texture edges swap.
+            ASSERT_EQ(l.uvs, glm::vec4(r.uvs.z, r.uvs.y, r.uvs.x, r.uvs.w));
+        }
+    }
 }

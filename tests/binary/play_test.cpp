@@ -1,5 +1,10 @@
 // A player's first minute, on the private virtual display: the real binary, real key events,
 // and what ends up on screen.
+#include "game.h"
+#include "player.h"
+#include "sceneStart.h"
+
+#include "glContext.h"
 #include "support/gameProcess.h"
 #include "support/installedGame.h"
 #include "support/pictures.h"
@@ -7,9 +12,11 @@
 #include "support/virtualDisplay.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -27,10 +34,102 @@ constexpr int bodyTop = playerScreenY - 46, feet = playerScreenY + 96;
 // and sideways after a landing (one block).
 constexpr int maxGroundRise = 150;  // px
 constexpr int maxLandingNudge = 32; // px
+// How far a walk can slide sideways between two looks at the screen.
+constexpr int maxSlide = 150; // px
+// The start hill's top, from the player's box to where the box would go over its left edge.
+constexpr int hillLeftOfPlayer = 218; // px
 
 void pause(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
+
+// The player's sheet as the game draws it: 48 px tiles magnified four times onto the 192 px
+// sprite, upright, tile t in column t mod 10 of row t / 10 - 1 from the top.
+class PlayerSheet {
+public:
+    PlayerSheet() {
+        const std::string file = gameBinDirectory() + "/../art/player/playerAnim.png";
+        int channels = 0;
+        unsigned char* data = stbi_load(file.c_str(), &width, &height, &channels, 4);
+        if (data != nullptr) {
+            rgba.assign(data, data + static_cast<size_t>(width) * height * 4);
+            stbi_image_free(data);
+        }
+    }
+
+    bool loaded() const { return !rgba.empty(); }
+
+    // The tiles of the player on the ground: walking, idle and running.
+    static std::vector<int> groundTiles() {
+        std::vector<int> tiles;
+        for (int tile = 40; tile < 48; ++tile) {
+            tiles.push_back(tile);
+        }
+        for (int tile = 50; tile < 56; ++tile) {
+            tiles.push_back(tile);
+        }
+        for (int tile = 80; tile < 94; ++tile) {
+            tiles.push_back(tile);
+        }
+        return tiles;
+    }
+
+    struct Match {
+        int tile = -1;
+        bool mirrored = false;
+        double share = 0.0; // of the tile's drawn texels, those the screen shows in their colour
+    };
+
+    // The ground tile, as on the sheet or mirrored, that the player's sprite on screen shows.
+    Match shownIn(const Screenshot& shot) const {
+        Match best;
+        for (int tile : groundTiles()) {
+            for (bool mirrored : {false, true}) {
+                const double share = shareShown(shot, tile, mirrored);
+                if (share > best.share) {
+                    best = {tile, mirrored, share};
+                }
+            }
+        }
+        return best;
+    }
+
+private:
+    static constexpr int columns = 10;
+    static constexpr int tileSide = 48;     // px on the sheet
+    static constexpr int magnification = 4; // 192 px on screen
+    // Texels the shader draws; the rest are discarded and show what lies behind.
+    static constexpr int drawnAlpha = 128;
+    static constexpr int sameColour = 24; // summed over the channels
+
+    double shareShown(const Screenshot& shot, int tile, bool mirrored) const {
+        const int x0 = tile % columns * tileSide, y0 = (tile / columns - 1) * tileSide;
+        const int spriteLeft = playerScreenX - tileSide * magnification / 2;
+        const int spriteTop = playerScreenY - tileSide * magnification / 2;
+        long drawn = 0, shown = 0;
+        for (int v = 0; v < tileSide; ++v) {
+            for (int u = 0; u < tileSide; ++u) {
+                const unsigned char* texel =
+                    &rgba[(static_cast<size_t>(y0 + v) * width + x0 + u) * 4];
+                if (texel[3] < drawnAlpha) {
+                    continue;
+                }
+                // The middle of the texel's square on screen, clear of rounding at its edges.
+                const int su = mirrored ? tileSide - 1 - u : u;
+                const Rgb pixel = shot.at(spriteLeft + su * magnification + magnification / 2,
+                                          spriteTop + v * magnification + magnification / 2);
+                ++drawn;
+                shown += std::abs(pixel.r - texel[0]) + std::abs(pixel.g - texel[1]) +
+                             std::abs(pixel.b - texel[2]) <=
+                         sameColour;
+            }
+        }
+        return drawn == 0 ? 0.0 : static_cast<double>(shown) / drawn;
+    }
+
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
 
 class PlayTest : public ::testing::Test {
 protected:
@@ -50,11 +149,18 @@ protected:
     int groundRise(const Screenshot& before, const Screenshot& after) const {
         return groundShift(before, after, {0, maxGroundRise}).dy;
     }
+    // How far the terrain below the player moved sideways between two screenshots, within `most`:
+    // negative when the player went right.
+    int sideShift(const Screenshot& before, const Screenshot& after, int most) const {
+        return horizontalShift(before, after, feet + 8, before.height - 8, most, bodyLeft - 60,
+                               bodyRight + 60);
+    }
 
     // The first screenshot after which the ground has held still for a while under open sky. A
     // loaded machine can take seconds to load the scene or to play a jump through (the frame time
-    // is capped, so the game slows down), so no fixed pause is long enough.
-    Screenshot stillScene() {
+    // is capped, so the game slows down), so no fixed pause is long enough. With sideways, the
+    // ground must also have stopped sliding sideways, as a walk along flat ground does.
+    Screenshot stillScene(bool sideways = false) {
         constexpr int stillLooks = 3;
         Screenshot previous;
         int still = 0;
@@ -62,7 +168,8 @@ protected:
             [&](const Screenshot& current) {
                 const bool skyShown =
                     drawnShare(current, 0, 0, current.width, playerScreenY - 200) < 0.9;
-                const bool held = previous.width > 0 && groundRise(previous, current) == 0;
+                const bool held = previous.width > 0 && groundRise(previous, current) == 0 &&
+                                  (!sideways || sideShift(previous, current, maxSlide) == 0);
                 still = skyShown && held ? still + 1 : 0;
                 previous = current;
                 return still == stillLooks;
@@ -140,8 +247,7 @@ TEST_F(PlayTest, HoldingDWalksRightWithCloudsFollowingAtAFifth) {
     Screenshot after = display.grab();
     after.savePng(std::string(BUILD_DIR) + "/after-walking.png");
 
-    int terrainShift = horizontalShift(before, after, feet + 8, before.height - 8, 700,
-                                       bodyLeft - 60, bodyRight + 60);
+    int terrainShift = sideShift(before, after, 700);
     EXPECT_LT(terrainShift, -150) << "the terrain should move left as the player walks right";
     EXPECT_GT(terrainShift, -700);
     int cloudShift = horizontalShift(before, after, 0, 300, 160);
@@ -150,6 +256,101 @@ TEST_F(PlayTest, HoldingDWalksRightWithCloudsFollowingAtAFifth) {
     EXPECT_LE(cloudShift, terrainShift / 5.0 + 10.0) << "terrain moved " << terrainShift;
     EXPECT_GT(drawnShare(after, bodyLeft, bodyTop, bodyRight, feet), 0.25)
         << "the camera keeps the player in place";
+    quit();
+}
+
+TEST_F(PlayTest, HoldingAWalksLeftDrawnMirrored) {
+    const PlayerSheet sheet;
+    ASSERT_TRUE(sheet.loaded());
+    const Screenshot& before = settled;
+    const PlayerSheet::Match standing = sheet.shownIn(before);
+    ASSERT_GT(standing.share, 0.9) << "no player's tile where the camera holds the player";
+    EXPECT_FALSE(standing.mirrored) << "the player starts facing as drawn on the sheet";
+
+    // A short walk, so that the player stays on the start hill.
+    auto walkingTile = [](int tile) { return tile >= 40 && tile < 48; };
+    display.pressKey("a");
+    pause(0.3);
+    const Screenshot walking = display.grabUntil(
+        [&](const Screenshot& shot) { return walkingTile(sheet.shownIn(shot).tile); },
+        startUpTimeout);
+    display.releaseKey("a");
+    const Screenshot after = stillScene(true);
+    after.savePng(std::string(BUILD_DIR) + "/after-walking-left.png");
+
+    const PlayerSheet::Match step = sheet.shownIn(walking);
+    EXPECT_TRUE(walkingTile(step.tile)) << "tile " << step.tile << " shown while A is held";
+    EXPECT_TRUE(step.mirrored) << "walking left is drawn mirrored";
+    const PlayerSheet::Match resting = sheet.shownIn(after);
+    EXPECT_GT(resting.share, 0.9);
+    EXPECT_GE(resting.tile, 50) << "not idle";
+    EXPECT_LT(resting.tile, 56) << "not idle";
+    EXPECT_TRUE(resting.mirrored) << "the player keeps facing left once it stops";
+
+    const int terrainShift = sideShift(before, after, hillLeftOfPlayer + 40);
+    EXPECT_GT(terrainShift, 20) << "the terrain should move right as the player walks left";
+    EXPECT_LT(terrainShift, hillLeftOfPlayer);
+    quit();
+}
+
+TEST_F(PlayTest, AStalledFrameIsSimulatedAsOneCappedFrame) {
+    // The game's own numbers, from a player as the game makes it.
+    ASSERT_NE(ensureGlContext(), nullptr);
+    const Player tuning(SceneStart::playerStart, SceneStart::playerSize);
+    const float walking = tuning.maxWalkingSpeed, slowing = tuning.hDeacceleration;
+    constexpr double stall = 1.5;         // s, fifteen times the cap
+    constexpr int sameSpot = 2;           // px, rounding of the camera and of the comparison
+    constexpr int walkedToFullSpeed = 50; // px; a walk reaches its cap within 46 px at any rate
+    constexpr int maxLooks = 20;
+
+    // D is let go of while the game stands still, so after the stall the player slides to rest in
+    // a known distance, and the resting scene tells how long the stalled frame was. The slide is
+    // shortest when every frame is as long as the cap allows; the stalled frame, one capped frame,
+    // moves it at walking speed less one capped step.
+    float least = 0.0f;
+    for (float speed = walking - slowing * maxFrameTime; speed > 0.0f;
+         speed -= slowing * maxFrameTime) {
+        least += speed * maxFrameTime;
+    }
+    // At most two frames still see D held: the one under way when the game stopped, and the
+    // stalled one, when the key's release arrives after that frame polled. The slide from walking
+    // speed is longest in the limit of short frames.
+    const float most = 2.0f * walking * maxFrameTime + walking * walking / (2.0f * slowing);
+
+    // Stopped and looked at until the walk has reached its cap; the looks take long on a loaded
+    // machine, and the game must not walk on meanwhile, or it would reach the end of the hill.
+    display.pressKey("d");
+    Screenshot stalled;
+    bool stopped = false;
+    int walked = 0;
+    for (int look = 0; look < maxLooks; ++look) {
+        if (look > 0) {
+            game->resume();
+        }
+        pause(0.3);
+        stopped = game->stop();
+        // The server may still be showing what the game swapped just before it stopped.
+        pause(0.2);
+        stalled = display.grab();
+        walked = -sideShift(settled, stalled, maxSlide * 2);
+        if (!stopped || walked >= walkedToFullSpeed) {
+            break;
+        }
+    }
+    display.releaseKey("d");
+    ASSERT_TRUE(stopped) << "the game could not be stopped";
+    ASSERT_GE(walked, walkedToFullSpeed) << "the walk never reached its cap";
+    pause(stall);
+    game->resume();
+    const Screenshot after = stillScene(true);
+    stalled.savePng(std::string(BUILD_DIR) + "/stalled.png");
+    after.savePng(std::string(BUILD_DIR) + "/after-the-stall.png");
+
+    const int moved = -sideShift(stalled, after, static_cast<int>(walking * stall) + maxSlide);
+    EXPECT_GE(moved, least - sameSpot)
+        << "the slide stopped short, as a stalled frame longer than the cap would stop it dead";
+    EXPECT_LE(moved, most + sameSpot)
+        << "the scene moved further than one capped frame and a slide, as for the whole stall";
     quit();
 }
 

@@ -3,7 +3,7 @@
 #include "game.h"
 #include "player.h"
 
-#include "stdoutCapture.h"
+#include "support/gameInProcess.h"
 #include "support/virtualDisplay.h"
 
 #include <backends/imgui_impl_glfw.h>
@@ -13,6 +13,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -33,10 +34,8 @@ class TuningWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(display.connected()) << "no virtual display";
-        captureStdout([&] {
-            game = new Game(1920, 1080, "Game");
-            game->init();
-        });
+        inProcess = std::make_unique<GameInProcess>(true);
+        game = inProcess->get();
         for (int frame = 0; frame < 4; ++frame) {
             drawFrame();
         }
@@ -47,15 +46,6 @@ protected:
         width = static_cast<int>(window->Size.x);
         height = static_cast<int>(window->Size.y);
         titleHeight = static_cast<int>(window->TitleBarHeight());
-    }
-
-    void TearDown() override {
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui_ImplGlfw_Shutdown();
-        ImGui::DestroyContext();
-        glfwDestroyWindow(game->getWindow());
-        glfwTerminate();
-        delete game;
     }
 
     void drawFrame() {
@@ -95,6 +85,7 @@ protected:
     }
 
     VirtualDisplay display;
+    std::unique_ptr<GameInProcess> inProcess;
     Game* game = nullptr;
     int left = 0, top = 0, width = 0, height = 0, titleHeight = 0;
 };

@@ -75,6 +75,20 @@ bool GameProcess::running() {
     return true;
 }
 
+bool GameProcess::stop() {
+    if (!running() || kill(pid, SIGSTOP) != 0) {
+        return false;
+    }
+    int raw = 0;
+    return waitpid(pid, &raw, WUNTRACED) == pid && WIFSTOPPED(raw);
+}
+
+void GameProcess::resume() {
+    if (pid > 0) {
+        kill(pid, SIGCONT);
+    }
+}
+
 bool GameProcess::waitForExit(double timeoutSeconds) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);

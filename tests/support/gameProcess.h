@@ -17,6 +17,10 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     bool running();
+    // Stops the game where it is, as a stalled machine or a debugger would, and returns once it
+    // has stopped; resume() lets it go on.
+    bool stop();
+    void resume();
     // True when the game ended by itself within the time; exitStatus() then holds its status.
     bool waitForExit(double timeoutSeconds);
     int exitStatus() const { return status; }
