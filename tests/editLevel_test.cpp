@@ -1,0 +1,162 @@
+// The one-command editing loop, on a copy of the level, with the designer's part played by a
+// script that paints into the working map and has the real Tiled save it: what Tiled saves comes
+// back auto-tiled into the level and its map; a map that is refused, or a level that fails the
+// report, leaves both exactly as they were and keeps the designer's map for another try.
+#include "levelWriter.h"
+#include "world.h"
+
+#include "support/commandRun.h"
+#include "support/testFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr unsigned flippedHorizontally = 0x80000000u; // Tiled's flag bit in a global tile id
+
+// A rectangle of cells, 0-based as Tiled counts them, painted with one global tile id.
+struct Paint {
+    int firstRow, lastRow, firstColumn, lastColumn;
+    unsigned globalId;
+};
+
+// The designer's session in Tiled: the paint written into the working map's CSV, then the map
+// saved by Tiled itself, headless, with its settings kept away from the user's.
+const char* const designerScript = R"(#!/usr/bin/env bash
+set -euo pipefail
+map=$1
+python3 - "$map" "$PAINT" <<'PAINT'
+import sys
+path, (first_row, last_row, first_column, last_column, gid) = sys.argv[1], sys.argv[2].split()
+text = open(path).read()
+start = text.index('<data encoding="csv">') + len('<data encoding="csv">')
+end = text.index('</data>', start)
+rows = [row.rstrip(',').split(',') for row in text[start:end].split()]
+for y in range(int(first_row), int(last_row) + 1):
+    for x in range(int(first_column), int(last_column) + 1):
+        rows[y][x] = gid
+csv = ',\n'.join(','.join(row) for row in rows)
+open(path, 'w').write(text[:start] + '\n' + csv + '\n' + text[end:])
+PAINT
+home=$(dirname "$map")/tiled-home
+mkdir -p "$home"
+env QT_QPA_PLATFORM=offscreen HOME="$home" XDG_CONFIG_HOME="$home" XDG_RUNTIME_DIR="$home" \
+    tiled --export-map tmx "$map" "$map.saved.tmx"
+rm -rf "$home"
+mv "$map.saved.tmx" "$map"
+)";
+
+TileGrid gridOf(const std::string& text) {
+    std::istringstream in(text);
+    return parseTileCodes(in);
+}
+
+std::string joined(const CommandRun& run) {
+    std::string text;
+    for (const std::string& line : run.lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+class EditLevel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (runCommand("command -v tiled").status != 0) {
+            GTEST_SKIP() << "Tiled is not installed (Debian package tiled)";
+        }
+        ASSERT_FALSE(root.path().empty());
+        for (const char* folder : {"scripts", "terrainFile", "docs"}) {
+            fs::create_directories(root.path() / folder);
+        }
+        for (const char* file :
+             {"scripts/edit-level", "scripts/xvfb-session", "terrainFile/terrain.txt",
+              "terrainFile/terrain.tsx", "docs/level-map.png"}) {
+            fs::copy_file(fs::path(SOURCE_DIR) / file, root.path() / file);
+        }
+        const fs::path designer = root.path() / "designer";
+        std::ofstream(designer) << designerScript;
+        fs::permissions(designer, fs::perms::owner_all);
+        shippedLevel = contentsOf(level());
+        shippedPicture = contentsOf(picture());
+    }
+
+    // The loop as a designer starts it, with the tests' own tool and the designer's script in
+    // Tiled's place.
+    CommandRun editLevel(const Paint& paint) {
+        std::ostringstream cells;
+        cells << paint.firstRow << " " << paint.lastRow << " " << paint.firstColumn << " "
+              << paint.lastColumn << " " << paint.globalId;
+        return runCommand("env PAINT=" + shellQuoted(cells.str()) +
+                          " LEVELMAP=" + shellQuoted(LEVELMAP_PATH) +
+                          " BUILD_DIR=" + quoted(root.path() / "build") +
+                          " TILED=" + quoted(root.path() / "designer") + " " +
+                          quoted(root.path() / "scripts/edit-level"));
+    }
+
+    fs::path level() const { return root.path() / "terrainFile/terrain.txt"; }
+    fs::path picture() const { return root.path() / "docs/level-map.png"; }
+    fs::path workingMap() const { return root.path() / "build/level-edit/terrain.tmx"; }
+
+    // Only the level and its tileset, and only the map: nothing stray beside them.
+    void expectNothingStray() const {
+        EXPECT_EQ(entriesIn(root.path() / "terrainFile"), 2u) << "a temporary file was left";
+        EXPECT_EQ(entriesIn(root.path() / "docs"), 1u) << "a temporary file was left";
+    }
+
+    TempDirectory root{"editLevel"};
+    std::string shippedLevel, shippedPicture;
+};
+} // namespace
+
+TEST_F(EditLevel, WhatTiledSavesComesBackAutoTiledIntoTheLevelAndItsMap) {
+    // Plain dirt (code 10, Tiled's id 11) painted alone in the sky over the first hill, at line
+    // 50, column 107, comes back as a lone grassy block, code 25.
+    const int row = 49, column = 106;
+    const CommandRun run = editLevel({row, row, column, column, 11});
+    ASSERT_EQ(run.status, 0) << joined(run);
+
+    TileGrid want = gridOf(shippedLevel);
+    ASSERT_EQ(want[row][column], 0u);
+    want[row][column] = 25;
+    EXPECT_EQ(contentsOf(level()), formatLevel(want)) << "not the shipped layout, or not the paint";
+    EXPECT_NE(contentsOf(picture()), shippedPicture) << "the level map was not redrawn";
+    EXPECT_FALSE(fs::exists(workingMap())) << "the working map outlived a finished edit";
+    expectNothingStray();
+}
+
+TEST_F(EditLevel, ARefusedMapOrAFailingReportChangesNothingAndKeepsTheDesignersMap) {
+    struct Case {
+        const char* name;
+        Paint paint;
+        int status;
+        const char* because;
+    };
+    const Case cases[] = {
+        {"a flipped tile", {49, 49, 106, 106, flippedHorizontally | 11u}, 2, "flipped or rotated"},
+        {"a tile past the sheet", {49, 49, 106, 106, 101}, 2, "line 50, column 107"},
+        // The ground under the player's start dug out down to the bottom: it falls out.
+        {"no ground under the start", {53, 75, 28, 33, 0}, 1, "nothing below"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root.path() / "build/level-edit");
+        const CommandRun run = editLevel(c.paint);
+        EXPECT_EQ(run.status, c.status) << joined(run);
+        EXPECT_NE(joined(run).find(c.because), std::string::npos) << joined(run);
+        EXPECT_NE(joined(run).find("terrain.txt is unchanged"), std::string::npos) << joined(run);
+        EXPECT_EQ(contentsOf(level()), shippedLevel);
+        EXPECT_EQ(contentsOf(picture()), shippedPicture);
+        ASSERT_TRUE(fs::exists(workingMap())) << "the designer's map was lost";
+        EXPECT_NE(contentsOf(workingMap()).find("," + std::to_string(c.paint.globalId) + ","),
+                  std::string::npos)
+            << "the kept map is not the one the designer saved";
+        expectNothingStray();
+    }
+}
