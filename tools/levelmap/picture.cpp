@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include "levelWriter.h"
+
 #include <stb/stb_image.h>
 
 // The tests' support library carries its own copy of the writer; this one stays private to
@@ -30,8 +32,15 @@ Picture Picture::load(const std::string& path) {
     return picture;
 }
 
-bool Picture::writePng(const std::string& path) const {
-    return stbi_write_png(path.c_str(), w, h, channels, px.data(), w * channels) != 0;
+std::string Picture::writePng(const std::string& path) const {
+    std::string png;
+    const auto append = [](void* into, void* data, int size) {
+        static_cast<std::string*>(into)->append(static_cast<const char*>(data), size);
+    };
+    if (stbi_write_png_to_func(append, &png, w, h, channels, px.data(), w * channels) == 0) {
+        return path + ": the picture cannot be encoded as a PNG";
+    }
+    return replaceFile(path, png);
 }
 
 void Picture::set(int x, int y, Rgba colour) {

@@ -22,7 +22,9 @@ public:
 
     // Empty (width 0) when the file cannot be read or decoded.
     static Picture load(const std::string& path);
-    bool writePng(const std::string& path) const;
+    // Writes the picture as a PNG through a temporary file and a rename, so a picture it replaces
+    // is never left half-written. Returns an empty string, or one line saying why not.
+    std::string writePng(const std::string& path) const;
 
     int width() const { return w; }
     int height() const { return h; }

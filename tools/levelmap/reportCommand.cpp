@@ -29,10 +29,8 @@ int drawLegend(const std::string& path) {
     if (sheet.empty()) {
         return noSheet();
     }
-    if (!drawTileLegend(sheet).writePng(path)) {
-        return unusableBecause("cannot write " + path);
-    }
-    return ToolStatus::fine;
+    const std::string failure = drawTileLegend(sheet).writePng(path);
+    return failure.empty() ? ToolStatus::fine : unusableBecause(failure);
 }
 
 int reportOnLevel(const std::string& levelPath, const std::string& mapPath, float frameTime) {
@@ -52,8 +50,9 @@ int reportOnLevel(const std::string& levelPath, const std::string& mapPath, floa
     captureStdout(
         [&] { world = std::make_unique<World>(levelPath.c_str(), SceneStart::blockSize); });
     if (!mapPath.empty()) {
-        if (!drawMapWithStarts(level.grid, *world, sheet).writePng(mapPath)) {
-            return unusableBecause("cannot write " + mapPath);
+        const std::string failure = drawMapWithStarts(level.grid, *world, sheet).writePng(mapPath);
+        if (!failure.empty()) {
+            return unusableBecause(failure);
         }
     }
     LevelReport report;
