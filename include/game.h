@@ -8,6 +8,7 @@ class World;
 class Enemy;
 class Background;
 struct Controls;
+class Game;
 
 // Frames longer than this are simulated as this long, so a stall slows the game instead of
 // letting the player jump through terrain.
@@ -17,6 +18,10 @@ float cappedFrameTime(float oldTime, float newTime);
 
 // The keys of the game as GLFW last polled them for this window.
 Controls readControls(GLFWwindow* window);
+
+// The end of a run: the UI library's back ends and context, then the window, then GLFW, and last
+// the game's own storage (the scene behind its pointers lives until the process ends).
+void shutDown(Game* game);
 
 // The one game: the window with its GL context, and the scene built by init(). Owns the
 // objects behind its pointers, which live until the process ends.

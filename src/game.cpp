@@ -57,6 +57,15 @@ Controls readControls(GLFWwindow* window) {
     return keys;
 }
 
+void shutDown(Game* game) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(game->getWindow());
+    glfwTerminate();
+    delete game;
+}
+
 float cappedFrameTime(float oldTime, float newTime) {
     float deltaTime = newTime - oldTime;
     return deltaTime > maxFrameTime ? maxFrameTime : deltaTime;

@@ -3,10 +3,6 @@
 
 #include <glad/gl.h>
 
-#include <backends/imgui_impl_glfw.h>
-#include <backends/imgui_impl_opengl3.h>
-#include <imgui.h>
-
 Game* game = nullptr;
 
 namespace {
@@ -37,11 +33,6 @@ int main() {
         glfwPollEvents();
     }
 
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplGlfw_Shutdown();
-    ImGui::DestroyContext();
-    glfwDestroyWindow(game->getWindow());
-    glfwTerminate();
-    delete game;
+    shutDown(game);
     return 0;
 }

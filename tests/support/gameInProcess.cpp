@@ -4,10 +4,6 @@
 
 #include "stdoutCapture.h"
 
-#include <backends/imgui_impl_glfw.h>
-#include <backends/imgui_impl_opengl3.h>
-#include <imgui.h>
-
 GameInProcess::GameInProcess(bool withScene) {
     captureStdout([&] {
         game = new Game(1920, 1080, "Game");
@@ -18,10 +14,5 @@ GameInProcess::GameInProcess(bool withScene) {
 }
 
 GameInProcess::~GameInProcess() {
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplGlfw_Shutdown();
-    ImGui::DestroyContext();
-    glfwDestroyWindow(game->getWindow());
-    glfwTerminate();
-    delete game;
+    shutDown(game);
 }
