@@ -1,9 +1,9 @@
 // Auto-tiling: small levels painted with one plain code come out with the grass, edges, corners and
 // platform ends the tile rules give; variants a designer chose stay; the shipped level comes out
 // as it is; and the tool's --autotile rewrites a file, or refuses one that holds no level.
-#include "autoTile.h"
-#include "levelFile.h"
-#include "levelWriter.h"
+#include "level/autoTile.h"
+#include "level/levelFile.h"
+#include "level/levelWriter.h"
 
 #include "support/commandRun.h"
 #include "support/testFiles.h"

@@ -2,7 +2,7 @@
 // script that paints into the working map and has the real Tiled save it: what Tiled saves comes
 // back auto-tiled into the level and its map; a map that is refused, or a level that fails the
 // report, leaves both exactly as they were and keeps the designer's map for another try.
-#include "levelWriter.h"
+#include "level/levelWriter.h"
 #include "world.h"
 
 #include "support/commandRun.h"

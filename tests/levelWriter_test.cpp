@@ -1,6 +1,6 @@
 // Writing a level: the shipped layout read back is the shipped file, and a write that cannot be
 // finished leaves the old file exactly as it was, with nothing stray beside it.
-#include "levelWriter.h"
+#include "level/levelWriter.h"
 #include "world.h"
 
 #include "support/testFiles.h"

@@ -1,10 +1,10 @@
 // The level tool: its map drawn from the sheet, the committed pictures it makes, each line of its
 // report failing on a level built to break it, and the files it refuses to read.
 #include "actorMotion.h"
-#include "levelFile.h"
-#include "levelGeometry.h"
-#include "levelPictures.h"
+#include "level/levelFile.h"
 #include "player.h"
+#include "report/levelGeometry.h"
+#include "report/levelPictures.h"
 #include "sceneStart.h"
 
 #include "glContext.h"

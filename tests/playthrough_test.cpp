@@ -2,7 +2,7 @@
 // player lands, then a search over key presses finds runs and jumps that reach each end of the
 // level. No frame of it, nor of the jumps against every wall it meets and both end walls, may take
 // the player out of the level or higher than one jump above the highest place to stand.
-#include "reachSearch.h"
+#include "report/reachSearch.h"
 
 #include "actorMotion.h"
 #include "enemy.h"

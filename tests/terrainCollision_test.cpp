@@ -5,9 +5,9 @@
 
 #include "actorMotion.h"
 #include "enemy.h"
-#include "levelGeometry.h"
 #include "player.h"
-#include "reachSearch.h"
+#include "report/levelGeometry.h"
+#include "report/reachSearch.h"
 #include "sceneStart.h"
 #include "world.h"
 

@@ -1,10 +1,10 @@
 // The level in the Tiled map editor: the real Tiled reads the maps the level tool writes, the tool
 // reads back every form Tiled writes to the byte, and maps that would lose or change the level are
 // refused with the level file left as it was. Export and refusals run with no display at all.
-#include "levelFile.h"
-#include "levelPictures.h"
-#include "levelWriter.h"
-#include "tiledLevel.h"
+#include "level/levelFile.h"
+#include "level/levelWriter.h"
+#include "report/levelPictures.h"
+#include "tiled/tiledLevel.h"
 
 #include "support/commandRun.h"
 #include "support/testFiles.h"

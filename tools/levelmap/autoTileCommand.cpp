@@ -1,8 +1,8 @@
 #include "autoTileCommand.h"
 
-#include "autoTile.h"
-#include "levelFile.h"
-#include "levelWriter.h"
+#include "level/autoTile.h"
+#include "level/levelFile.h"
+#include "level/levelWriter.h"
 #include "toolStatus.h"
 
 #include <iostream>

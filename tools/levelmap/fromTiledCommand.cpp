@@ -1,8 +1,8 @@
 #include "fromTiledCommand.h"
 
-#include "levelWriter.h"
+#include "level/levelWriter.h"
 #include "reportCommand.h"
-#include "tiledLevel.h"
+#include "tiled/tiledLevel.h"
 #include "toolStatus.h"
 
 int levelFromTiled(const std::string& mapPath, const std::string& levelPath, float frameTime) {

@@ -1,8 +1,8 @@
 #include "reportCommand.h"
 
-#include "levelFile.h"
-#include "levelPictures.h"
-#include "levelReport.h"
+#include "level/levelFile.h"
+#include "report/levelPictures.h"
+#include "report/levelReport.h"
 #include "sceneStart.h"
 #include "toolStatus.h"
 

@@ -1,8 +1,11 @@
 #include "toTiledCommand.h"
 
-#include "levelFile.h"
-#include "levelWriter.h"
-#include "tiledLevel.h"
+#include "level/levelFile.h"
+#include "level/levelWriter.h"
+#include "tiled/tiledFile.h"
+#include "tiled/tiledLevel.h"
+#include "tiled/tmjFormat.h"
+#include "tiled/tmxFormat.h"
 #include "toolStatus.h"
 
 #include <filesystem>

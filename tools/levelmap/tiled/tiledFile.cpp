@@ -1,4 +1,4 @@
-#include "tiledMap.h"
+#include "tiledFile.h"
 
 #include "tmjFormat.h"
 #include "tmxFormat.h"
@@ -51,11 +51,14 @@ TiledMap readTiledMap(const std::string& path) {
         return map;
     }
     const fs::path folder = fs::path(path).parent_path();
+    const ExternalTilesetReader readExternal = [&folder](const std::string& source) {
+        return readTilesetFile((folder / source).string());
+    };
     switch (formatOf(text)) {
     case Format::xml:
-        return parseTmx(text, folder);
+        return parseTmx(text, readExternal);
     case Format::json:
-        return parseTmj(text, folder);
+        return parseTmj(text, readExternal);
     case Format::neither:
         break;
     }

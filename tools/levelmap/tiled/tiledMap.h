@@ -4,6 +4,7 @@
 #include "terrainTileset.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,9 @@ struct TiledMap {
     std::vector<TiledTileLayer> tileLayers; // every tile layer, those in groups too
 };
 
-// Reads a map in either format, by its content; external tilesets are found relative to it.
-TiledMap readTiledMap(const std::string& path);
-
-// Reads a tileset file (.tsx, .tsj or .json) by its content.
-TiledTileset readTilesetFile(const std::string& path);
+// Reads an external tileset by the source a map names it with. The formats parse a map's text
+// through one, so where the files are found is decided by whoever holds the map's path.
+using ExternalTilesetReader = std::function<TiledTileset(const std::string& source)>;
 
 // A box on the map's object layer, in map px.
 struct MapBox {
@@ -54,7 +53,3 @@ struct MapForTiled {
     std::string tileLayerName, objectLayerName;
     std::vector<MapBox> boxes;
 };
-
-// The whole file's text: CSV layer data in XML, or an array in JSON.
-std::string tmxText(const MapForTiled& map);
-std::string tmjText(const MapForTiled& map);

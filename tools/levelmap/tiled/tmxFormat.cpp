@@ -9,8 +9,6 @@
 #include <sstream>
 #include <utility>
 
-namespace fs = std::filesystem;
-
 namespace {
 // ---- Tuning ---------------------------------------------------------------------------------
 // Never fetch a DTD or an entity from the network, and say nothing on standard error: a broken
@@ -134,7 +132,7 @@ std::string decimal(double value) {
 }
 } // namespace
 
-TiledMap parseTmx(const std::string& text, const fs::path& folder) {
+TiledMap parseTmx(const std::string& text, const ExternalTilesetReader& readExternal) {
     TiledMap map;
     const Document document = parse(text);
     xmlNode* root = document ? xmlDocGetRootElement(document.get()) : nullptr;
@@ -156,8 +154,8 @@ TiledMap parseTmx(const std::string& text, const fs::path& folder) {
             continue;
         }
         const std::string source = attribute(child, "source");
-        TiledTileset tileset = source.empty() ? TiledTileset{0, shapeOf(child), std::string()}
-                                              : readTilesetFile((folder / source).string());
+        TiledTileset tileset =
+            source.empty() ? TiledTileset{0, shapeOf(child), std::string()} : readExternal(source);
         tileset.firstGid = static_cast<std::uint32_t>(number(child, "firstgid"));
         if (tileset.shape.name.empty()) {
             tileset.shape.name = source;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "levelFile.h"
+#include "level/levelFile.h"
 #include "tiledMap.h"
 
 #include <string>

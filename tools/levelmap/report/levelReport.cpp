@@ -2,7 +2,7 @@
 
 #include "actorMotion.h"
 #include "enemy.h"
-#include "levelFile.h"
+#include "level/levelFile.h"
 #include "levelGeometry.h"
 #include "player.h"
 #include "reachSearch.h"

@@ -1,8 +1,9 @@
 #include "tiledLevel.h"
 
-#include "levelPictures.h"
 #include "sceneStart.h"
+#include "tiledFile.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -12,9 +13,11 @@ constexpr std::uint32_t flipBits = 0xf0000000u;
 const char* const tileLayerName = "terrain";
 const char* const objectLayerName = "starts (fixed in the game, not read back)";
 
-std::string hexColour(Rgba colour) {
+std::string hexColour(glm::vec3 colour) {
+    auto byte = [](float share) { return static_cast<int>(std::lround(share * 255.0f)); };
     char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.r, colour.g, colour.b);
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", byte(colour.r), byte(colour.g),
+                  byte(colour.b));
     return text;
 }
 
@@ -142,7 +145,7 @@ LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath) {
         }
     }
     map.tileset = tilesetPath;
-    map.backgroundColour = hexColour(skyColour());
+    map.backgroundColour = hexColour(SceneStart::skyColour);
     map.tileLayerName = tileLayerName;
     map.objectLayerName = objectLayerName;
     map.boxes = {boxOf("player start", SceneStart::playerStart, SceneStart::playerSize),

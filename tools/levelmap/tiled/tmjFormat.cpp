@@ -4,7 +4,6 @@
 
 #include <limits>
 
-namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -58,7 +57,7 @@ void readLayers(const Json& layers, TiledMap& map) {
     }
 }
 
-TiledMap mapOf(const Json& root, const fs::path& folder) {
+TiledMap mapOf(const Json& root, const ExternalTilesetReader& readExternal) {
     TiledMap map;
     map.orientation = root.value("orientation", "");
     map.infinite = root.value("infinite", false);
@@ -66,8 +65,8 @@ TiledMap mapOf(const Json& root, const fs::path& folder) {
     map.height = root.value("height", 0);
     for (const Json& entry : root.value("tilesets", Json::array())) {
         const std::string source = entry.value("source", "");
-        TiledTileset tileset = source.empty() ? TiledTileset{0, shapeOf(entry), std::string()}
-                                              : readTilesetFile((folder / source).string());
+        TiledTileset tileset =
+            source.empty() ? TiledTileset{0, shapeOf(entry), std::string()} : readExternal(source);
         tileset.firstGid = entry.value("firstgid", 0u);
         if (tileset.shape.name.empty()) {
             tileset.shape.name = source;
@@ -79,7 +78,7 @@ TiledMap mapOf(const Json& root, const fs::path& folder) {
 }
 } // namespace
 
-TiledMap parseTmj(const std::string& text, const fs::path& folder) {
+TiledMap parseTmj(const std::string& text, const ExternalTilesetReader& readExternal) {
     const Json root = parse(text);
     TiledMap map;
     if (root.is_discarded()) {
@@ -89,7 +88,7 @@ TiledMap parseTmj(const std::string& text, const fs::path& folder) {
     } else {
         // A key of the wrong kind (a width in quotes, say) is as broken as bad JSON.
         try {
-            return mapOf(root, folder);
+            return mapOf(root, readExternal);
         } catch (const Json::exception& wrongKind) {
             map.error = std::string("not a Tiled map: ") + wrongKind.what();
         }

@@ -1,6 +1,6 @@
 #include "picture.h"
 
-#include "levelWriter.h"
+#include "level/levelWriter.h"
 
 #include <stb/stb_image.h>
 
