@@ -6,13 +6,17 @@
 #                                           the working directory: a link to the binary and one
 #                                           to art/hostiles, so the game's relative paths resolve
 #   P/share/applications, P/share/metainfo, P/share/icons/hicolor   the desktop integration
+#   P/share/man/man6/platformer.6.gz        the manual page
 #
 # Every link and the launcher's way to the working directory are relative, so the tree works
-# wherever it is put (a DESTDIR, a moved prefix, an unpacked package).
+# wherever it is put (a DESTDIR, a moved prefix, an unpacked package). The desktop entry alone
+# names the launcher by its full path, the one it is installed to, since a menu does not look
+# for it on the user's PATH.
 include(GNUInstallDirs)
 
 set(PLATFORMER_NAME platformer)
 set(PLATFORMER_VERSION 0.1.0)
+set(PLATFORMER_RELEASE_DATE 2026-12-21)
 set(PLATFORMER_PUBLIC_URL "https://platformer.invalid" CACHE STRING
     "Where the repository's files are published on the web; the AppStream screenshot lies under it")
 
@@ -32,6 +36,14 @@ function(platformer_relative_path out from to)
     set(${out} ${path} PARENT_SCOPE)
 endfunction()
 
+# A file compressed into the stage as its name and .gz, with no name or time stamp inside, so
+# the same text packs the same bytes every time.
+function(platformer_gzip file)
+    get_filename_component(name ${file} NAME)
+    execute_process(COMMAND gzip -9 --no-name --stdout ${file} OUTPUT_FILE ${stage}/${name}.gz
+                    COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
 set(stage ${CMAKE_BINARY_DIR}/install-stage)
 file(MAKE_DIRECTORY ${stage}/links/art)
 platformer_relative_path(toBinary ${gameWorkDir} ${gameLibDir}/${gameBinary})
@@ -44,6 +56,8 @@ set(GAME_LINK ${gameBinary})
 configure_file(${CMAKE_SOURCE_DIR}/desktop/launcher.sh.in ${stage}/${PLATFORMER_NAME} @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/desktop/platformer.metainfo.xml.in
                ${stage}/${PLATFORMER_NAME}.metainfo.xml @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/desktop/platformer.6.in ${stage}/${PLATFORMER_NAME}.6 @ONLY)
+platformer_gzip(${stage}/${PLATFORMER_NAME}.6)
 
 install(TARGETS game RUNTIME DESTINATION ${gameLibDir} COMPONENT game)
 install(PROGRAMS ${stage}/${PLATFORMER_NAME} DESTINATION ${gameLauncherDir} COMPONENT game)
@@ -56,17 +70,24 @@ foreach(sheet player/playerAnim hostiles/enemyAnim1 terrain/dirt background/Clou
     install(FILES art/${sheet}.png DESTINATION ${gameDataDir}/art/${sheetDir} COMPONENT game)
 endforeach()
 install(FILES terrainFile/terrain.txt DESTINATION ${gameDataDir}/terrainFile COMPONENT game)
-install(FILES desktop/${PLATFORMER_NAME}.desktop
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications COMPONENT game)
+install(CODE "
+    set(desktopEntryTemplate [[${CMAKE_SOURCE_DIR}/desktop/${PLATFORMER_NAME}.desktop.in]])
+    set(desktopEntryStage [[${stage}/desktop-entries]])
+    set(desktopEntryLauncher [[${gameLauncherDir}/${PLATFORMER_NAME}]])
+    set(desktopEntryDir [[${CMAKE_INSTALL_DATAROOTDIR}/applications]])
+    set(desktopEntryDirPermissions ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+    include([[${CMAKE_SOURCE_DIR}/cmake/DesktopEntry.cmake]])"
+    COMPONENT game)
 install(FILES ${stage}/${PLATFORMER_NAME}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo COMPONENT game)
 install(DIRECTORY desktop/icons/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons COMPONENT game)
+install(FILES ${stage}/${PLATFORMER_NAME}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
+        COMPONENT game)
 
 # What Debian asks of every package besides the program, installed only into the package.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_SOURCE_DIR}/desktop/debian/changelog)
-execute_process(COMMAND gzip -9 --no-name --stdout ${CMAKE_SOURCE_DIR}/desktop/debian/changelog
-                OUTPUT_FILE ${stage}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+platformer_gzip(${CMAKE_SOURCE_DIR}/desktop/debian/changelog)
 install(FILES desktop/debian/copyright ${stage}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 

@@ -1,17 +1,17 @@
 // What `cmake --install` puts on a machine: exactly the game, its files and its desktop
 // integration, linked so the game's relative paths resolve, and nothing that points back into
 // the build.
+#include "support/commandRun.h"
+#include "support/desktopEntry.h"
 #include "support/installedGame.h"
+#include "support/testFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -36,30 +36,21 @@ const std::set<std::string> kInstalled = {
     "usr/share/icons/hicolor/64x64/apps/platformer.png",
     "usr/share/icons/hicolor/128x128/apps/platformer.png",
     "usr/share/icons/hicolor/256x256/apps/platformer.png",
+    "usr/share/man/man6/platformer.6.gz",
 };
 const char* kWorkDir = "usr/share/games/platformer/bin";
 
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// The one finding the metainfo's validator may report: its id is no reverse domain name, and
+// stays so until the project has a public home to name it after.
+const char* const kIdFinding = "cid-desktopapp-is-not-rdns";
+// The title the game gives its window, which GLFW makes its class too.
+const char* const kWindowClass = "Game";
 
-// What a command printed on both streams, and whether it exited 0.
-struct CommandRun {
-    std::string output;
-    bool succeeded;
-};
-CommandRun runCommand(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
-    std::string output;
-    char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get()) != nullptr) {
-        output += buffer;
-    }
-    const int status = pipe ? pclose(pipe.release()) : -1;
-    return {output, status == 0};
+// A validator's line that reports something, such as "  W: platformer:3: what", not its summary.
+bool isFinding(const std::string& line) {
+    const size_t start = line.find_first_not_of(' ');
+    return start != std::string::npos && line.compare(start + 1, 2, ": ") == 0 &&
+           std::string("EWIP").find(line[start]) != std::string::npos;
 }
 
 class InstalledTree : public ::testing::Test {
@@ -103,31 +94,56 @@ TEST_F(InstalledTree, TheWorkingDirectoryReachesEveryFileTheGameOpensThroughRela
 TEST_F(InstalledTree, NamesNeitherTheBuildNorTheSourceTree) {
     for (const char* file : {"usr/games/platformer", "usr/share/applications/platformer.desktop",
                              "usr/share/metainfo/platformer.metainfo.xml"}) {
-        const std::string text = readText(at(file));
+        const std::string text = contentsOf(at(file));
         EXPECT_EQ(text.find(BUILD_DIR), std::string::npos) << file;
         EXPECT_EQ(text.find(SOURCE_DIR), std::string::npos) << file;
     }
 }
 
-// The desktop's own checkers, and the names that tie the entry to the launcher and the icon.
-TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidatorsAndNameTheLauncherAndIcon) {
-    const fs::path entry = at("usr/share/applications/platformer.desktop");
-    const CommandRun desktop = runCommand("desktop-file-validate '" + entry.string() + "'");
-    EXPECT_TRUE(desktop.succeeded) << desktop.output;
-    EXPECT_EQ(desktop.output, "");
+// The desktop's own checkers, and what a menu shows: the game's own name, its icon, and a
+// window class it can match the game's window by.
+TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidatorsAndNameTheGame) {
+    const fs::path entryFile = at("usr/share/applications/platformer.desktop");
+    const CommandRun desktop = runCommand("desktop-file-validate " + quoted(entryFile));
+    EXPECT_EQ(desktop.status, 0) << printed(desktop);
+    EXPECT_EQ(printed(desktop), "");
 
+    // The tree, not the file alone, so the metainfo's launchable is checked against the entry.
     const CommandRun appstream =
-        runCommand("appstreamcli validate --no-net --no-color '" +
-                   at("usr/share/metainfo/platformer.metainfo.xml").string() + "'");
-    EXPECT_EQ(appstream.output.find("E: "), std::string::npos) << appstream.output;
-    EXPECT_NE(appstream.output.find("Validation"), std::string::npos) << appstream.output;
-
-    std::set<std::string> lines;
-    std::istringstream text(readText(entry));
-    for (std::string line; std::getline(text, line);) {
-        lines.insert(line);
+        runCommand("appstreamcli validate-tree --no-net --no-color " + quoted(game.root()));
+    for (const std::string& line : appstream.lines) {
+        EXPECT_FALSE(isFinding(line) && line.find(kIdFinding) == std::string::npos)
+            << printed(appstream);
     }
-    EXPECT_TRUE(lines.count("Exec=" + game.launcher().filename().string()));
-    EXPECT_TRUE(lines.count("Icon=platformer"));
-    EXPECT_TRUE(lines.count("Terminal=false"));
+    EXPECT_NE(printed(appstream).find("Validation"), std::string::npos) << printed(appstream);
+
+    const DesktopEntry entry(entryFile);
+    EXPECT_EQ(entry.value("Name"), "Platformer");
+    EXPECT_EQ(entry.value("Icon"), "platformer");
+    EXPECT_EQ(entry.value("Terminal"), "false");
+    EXPECT_EQ(entry.value("StartupNotify"), "false");
+    EXPECT_EQ(entry.value("StartupWMClass"), kWindowClass);
+    const std::string metainfo = contentsOf(at("usr/share/metainfo/platformer.metainfo.xml"));
+    EXPECT_NE(metainfo.find("<name>Platformer</name>"), std::string::npos);
+    EXPECT_NE(metainfo.find("<project_license>MIT</project_license>"), std::string::npos);
+}
+
+// A menu runs Exec as it stands, without the user's PATH, so it must name the launcher by the
+// full path it was installed to: /usr/games in the system's tree, and in a user's own tree a
+// path that holds a space and a quote, which the entry must quote to keep in one piece.
+TEST(DesktopEntryExec, NamesTheInstalledLauncherByTheFullPathItWasInstalledTo) {
+    for (const InstallPlace place : {InstallPlace::systemInDestdir, InstallPlace::homeFolder}) {
+        InstalledGame game(place);
+        ASSERT_EQ(game.failure(), "");
+        SCOPED_TRACE(game.prefix().string());
+        const std::vector<std::string> command = DesktopEntry(game.desktopEntry()).command();
+        ASSERT_EQ(command.size(), 1u) << contentsOf(game.desktopEntry());
+        EXPECT_EQ(command[0], (game.prefix() / "games/platformer").string());
+        EXPECT_EQ(game.onThisMachine(command[0]), game.launcher());
+        EXPECT_TRUE(fs::is_regular_file(game.launcher()));
+
+        const CommandRun valid = runCommand("desktop-file-validate " + quoted(game.desktopEntry()));
+        EXPECT_EQ(valid.status, 0) << printed(valid);
+        EXPECT_EQ(printed(valid), "");
+    }
 }

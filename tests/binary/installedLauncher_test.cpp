@@ -1,5 +1,7 @@
 // The installed launcher without a display: the game's own failure comes back through it, also
-// when the launcher is started through a link of the user's somewhere else.
+// when the launcher is started through links of the user's somewhere else, from yet another
+// working directory. A relative link is resolved from the folder it lies in, however many
+// links lead to the launcher.
 #include "support/gameProcess.h"
 #include "support/installedGame.h"
 #include "support/testFiles.h"
@@ -16,17 +18,28 @@ namespace {
 constexpr double exitTimeout = 30.0; // s, a loaded machine
 } // namespace
 
-TEST(InstalledLauncher, HandsBackTheGamesStatusAndOutputDirectAndThroughALink) {
+TEST(InstalledLauncher, HandsBackTheGamesStatusAndOutputDirectAndThroughLinks) {
     InstalledGame game;
     ASSERT_EQ(game.failure(), "");
     TempDirectory elsewhere("elsewhere");
     ASSERT_FALSE(elsewhere.path().empty());
-    const fs::path link = elsewhere.path() / "my-platformer";
-    fs::create_symlink(game.launcher(), link);
+    const fs::path links = elsewhere.path() / "links", more = elsewhere.path() / "more";
+    // Deeper than the links, so no link's target happens to lead from here where it leads from
+    // its own folder.
+    const fs::path working = elsewhere.path() / "working/one/deeper";
+    for (const fs::path& folder : {links, more, working}) {
+        fs::create_directories(folder);
+    }
+    const fs::path absolute = links / "absolute";
+    const fs::path relative = links / "relative";
+    const fs::path relativeToRelative = more / "platformer";
+    fs::create_symlink(game.launcher(), absolute);
+    fs::create_symlink(fs::relative(game.launcher(), links), relative);
+    fs::create_symlink("../links/relative", relativeToRelative);
 
-    for (const fs::path& launcher : {game.launcher(), link}) {
+    for (const fs::path& launcher : {game.launcher(), absolute, relative, relativeToRelative}) {
         SCOPED_TRACE(launcher.string());
-        GameProcess started(elsewhere.path().string(), false, launcher.string());
+        GameProcess started(working.string(), false, launcher.string());
         ASSERT_TRUE(started.waitForExit(exitTimeout));
         EXPECT_EQ(started.exitStatus(), 1) << started.errors();
         const std::string output = started.output();

@@ -5,10 +5,12 @@
 #include "sceneStart.h"
 
 #include "glContext.h"
+#include "support/desktopEntry.h"
 #include "support/gameProcess.h"
 #include "support/installedGame.h"
 #include "support/pictures.h"
 #include "support/runtimeTreeCopy.h"
+#include "support/testFiles.h"
 #include "support/virtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -438,23 +440,30 @@ TEST_F(PlayAtTheEndWall, JumpingAgainstItNeverClimbsIt) {
     quit();
 }
 
-// The installed game, started through its launcher from a directory that has nothing to do with
-// it; with INSTALLED_GAME_ROOT, a tree installed before the run, with the build moved away.
+// The installed game, started as a menu starts it: the command its desktop entry names, run from
+// a directory that has nothing to do with it. The tree is a user's own, installed in place, so
+// the command runs exactly as it stands; with INSTALLED_GAME_ROOT it is the package's tree, which
+// stands in for / (the build moved away), so the command runs from there.
 class PlayInstalled : public PlayTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(installed.failure(), "");
         ASSERT_FALSE(elsewhere.path().empty());
+        command = entry.command();
+        ASSERT_EQ(command.size(), 1u) << "Exec=" << entry.value("Exec");
         PlayTest::SetUp();
     }
     std::string binDirectory() override { return elsewhere.path().string(); }
-    std::string program() override { return installed.launcher().string(); }
+    std::string program() override { return installed.onThisMachine(command[0]).string(); }
 
-    InstalledGame installed;
+    InstalledGame installed{InstallPlace::homeFolder};
+    DesktopEntry entry{installed.desktopEntry()};
+    std::vector<std::string> command;
     TempDirectory elsewhere{"elsewhere"};
 };
 
-TEST_F(PlayInstalled, TheLauncherStartsTheLevelFromAnUnrelatedDirectoryAndEscapeQuits) {
+TEST_F(PlayInstalled, TheMenuCommandStartsTheLevelFromAnUnrelatedDirectoryAndEscapeQuits) {
+    EXPECT_EQ(display.windowClass(window), entry.value("StartupWMClass"));
     expectStartScene(settled);
     quit();
 }

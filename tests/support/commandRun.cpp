@@ -26,6 +26,14 @@ CommandRun runCommand(const std::string& command) {
     return run;
 }
 
+std::string printed(const CommandRun& run) {
+    std::string text;
+    for (const std::string& line : run.lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
 std::string shellQuoted(const std::string& path) {
     std::string quoted = "'";
     for (const char c : path) {

@@ -13,6 +13,9 @@ struct CommandRun {
 // Runs a shell command line from the working directory.
 CommandRun runCommand(const std::string& command);
 
+// Everything the command printed, each line ended by a newline.
+std::string printed(const CommandRun& run);
+
 // A path quoted for the shell's command line.
 std::string shellQuoted(const std::string& path);
 std::string quoted(const std::filesystem::path& path);

@@ -1,10 +1,16 @@
 #include "support/installedGame.h"
 
+#include "support/commandRun.h"
+
 #include <cstdlib>
 
 namespace fs = std::filesystem;
 
-InstalledGame::InstalledGame() : directory("installed-game") {
+namespace {
+const char* const homeFolder = "Jo's home";
+} // namespace
+
+InstalledGame::InstalledGame(InstallPlace place) : directory("installed-game") {
     if (const char* given = std::getenv("INSTALLED_GAME_ROOT")) {
         tree = given;
         if (!fs::is_directory(tree)) {
@@ -16,10 +22,30 @@ InstalledGame::InstalledGame() : directory("installed-game") {
         problem = "no temporary directory to install into";
         return;
     }
-    tree = directory.path();
-    const std::string command = "DESTDIR='" + tree.string() + "' '" CMAKE_COMMAND "' --install '" +
-                                std::string(BUILD_DIR) + "' --prefix /usr > /dev/null";
+    std::string destdir;
+    if (place == InstallPlace::systemInDestdir) {
+        tree = directory.path();
+        destdir = "DESTDIR=" + quoted(tree) + " ";
+    } else {
+        tree = "/";
+        installPrefix = directory.path() / homeFolder / ".local";
+    }
+    const std::string command = destdir + shellQuoted(CMAKE_COMMAND) + " --install " +
+                                shellQuoted(BUILD_DIR) + " --component game --prefix " +
+                                quoted(installPrefix) + " > /dev/null";
     if (std::system(command.c_str()) != 0) {
         problem = "the install failed: " + command;
     }
+}
+
+fs::path InstalledGame::onThisMachine(const fs::path& installedPath) const {
+    return tree / installedPath.relative_path();
+}
+
+fs::path InstalledGame::launcher() const {
+    return onThisMachine(installPrefix / "games/platformer");
+}
+
+fs::path InstalledGame::desktopEntry() const {
+    return onThisMachine(installPrefix / "share/applications/platformer.desktop");
 }

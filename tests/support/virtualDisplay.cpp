@@ -92,6 +92,17 @@ bool VirtualDisplay::windowSize(XWindow window, int& width, int& height) {
     return true;
 }
 
+std::string VirtualDisplay::windowClass(XWindow window) {
+    XClassHint hint = {};
+    if (!XGetClassHint(display, window, &hint)) {
+        return "";
+    }
+    const std::string name = hint.res_class != nullptr ? hint.res_class : "";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return name;
+}
+
 void VirtualDisplay::requestClose(XWindow window) {
     XEvent event = {};
     event.xclient.type = ClientMessage;

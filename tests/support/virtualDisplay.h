@@ -39,6 +39,9 @@ public:
     // Polls the window tree until a top-level window with this title appears (0 if none did).
     XWindow waitForWindow(const std::string& title, double timeoutSeconds);
     bool windowSize(XWindow window, int& width, int& height);
+    // The class half of the window's WM_CLASS, which a desktop matches its entries' StartupWMClass
+    // against; empty when it has none.
+    std::string windowClass(XWindow window);
     // What a window manager sends when the user clicks the close button.
     void requestClose(XWindow window);
 
