@@ -3,6 +3,7 @@
 #include "actorMotion.h"
 #include "level/levelFile.h"
 #include "player.h"
+#include "report/blockBuffersOff.h"
 #include "report/levelGeometry.h"
 #include "report/levelPictures.h"
 #include "sceneStart.h"
@@ -183,6 +184,36 @@ TEST(LevelReport, TheShippedLevelHasGroundUnderTheStartAndIsClosedWithinReach) {
     const Enclosure enclosure = enclosureOf(blocks, start, ground, reach);
     EXPECT_EQ(enclosure.opening, "");
     EXPECT_LT(enclosure.highestStand, ground.top) << "the platforms above the ground count";
+}
+
+// The report's world is the game's, block for block, only without GL objects for the blocks; and
+// once it is built, GL makes buffers again.
+TEST(LevelReport, TheReportsWorldHasTheGamesBlocksAndNoBlockBuffers) {
+    ASSERT_NE(ensureGlContext(), nullptr);
+    std::unique_ptr<World> game, report;
+    captureStdout([&] {
+        game = std::make_unique<World>("../terrainFile/terrain.txt", SceneStart::blockSize);
+        const BlockBuffersOff noBlockBuffers;
+        report = std::make_unique<World>("../terrainFile/terrain.txt", SceneStart::blockSize);
+    });
+    ASSERT_EQ(report->objects.size(), game->objects.size());
+    for (size_t i = 0; i < game->objects.size(); ++i) {
+        const Object& want = *game->objects[i];
+        const Object& got = *report->objects[i];
+        ASSERT_TRUE(got.position == want.position && got.size == want.size &&
+                    got.objectBody.min.x == want.objectBody.min.x &&
+                    got.objectBody.min.y == want.objectBody.min.y &&
+                    got.objectBody.max.x == want.objectBody.max.x &&
+                    got.objectBody.max.y == want.objectBody.max.y &&
+                    got.buriedFaces == want.buriedFaces && got.blockType == want.blockType)
+            << "block " << i;
+        ASSERT_TRUE(got.quadVAO == 0 && got.VBO == 0 && got.EBO == 0) << "block " << i;
+    }
+    EXPECT_NE(game->objects.front()->quadVAO, 0u);
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    EXPECT_NE(buffer, 0u);
+    glDeleteBuffers(1, &buffer);
 }
 
 TEST(LevelReport, ALevelAboveOrBesideTheStartLetsThePlayerOut) {
