@@ -4,8 +4,8 @@
     levelReportSizes.py [BUILD_DIR]
 
 Runs the built levelmap (BUILD_DIR defaults to build/) from BUILD_DIR/bin on private virtual
-displays under /usr/bin/time -v, on square levels of 250, 500 and 1000 blocks a side, two kinds
-each, and replaces the section of docs/performance.md headed SECTION (writeReport.py keeps it
+displays under /usr/bin/time -v, on square levels of 250, 500 and 1000 blocks a side (the typical
+mix up to 500: its search at 1000 runs for many minutes), and replaces the section of docs/performance.md headed SECTION (writeReport.py keeps it
 when scripts/benchmark rewrites the rest of the page). The pictures the failing reports leave in
 BUILD_DIR/level-report/ are removed again.
 """
@@ -17,7 +17,7 @@ import tempfile
 from pathlib import Path
 
 SECTION = "## The level report on large levels"
-SIDES = [250, 500, 1000]
+SIDES = {"solid": [250, 500, 1000], "mix": [250, 500]}
 GROUND_ROW = 53  # the row the player's start stands on, counted from 0
 DIRT, GRASS, STONE = 10, 1, 30
 
@@ -93,8 +93,11 @@ def section(results, commit):
       "the GL calls that make and fill arrays and buffers turned off while the world is built "
       "(`report/blockBuffersOff`), since it never draws it; the report's lines are the same.\n")
     w("The search steps the game's own frame, which walks every block for both actors, so its "
-      "time grows with the blocks times the frames it plays; a level it can play through takes "
-      "longest.\n")
+      "time grows with the blocks times the frames it plays: a level it plays through for long "
+      "takes longest. The typical mix at 1000 × 1000 (950,000 blocks: twice as wide as at 500, "
+      "with four times the blocks) is left out for that reason: its search runs for many "
+      "minutes. Its memory is the all-dirt level's less the missing blocks, since the search's "
+      "own states stay small.\n")
     return "\n".join(out)
 
 
@@ -105,8 +108,8 @@ def main():
                             capture_output=True, text=True).stdout.strip() or "?"
     results = []
     with tempfile.TemporaryDirectory() as scratch:
-        for side in SIDES:
-            for kind in ["solid", "mix"]:
+        for kind, sides in SIDES.items():
+            for side in sides:
                 level = Path(scratch) / f"square-{kind}-{side}.txt"
                 level.write_text(square_level(side, kind))
                 result = measure(root, build, level)
