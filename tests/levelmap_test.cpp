@@ -3,6 +3,7 @@
 #include "actorMotion.h"
 #include "level/levelFile.h"
 #include "player.h"
+#include "report/blockBuffersOff.h"
 #include "report/levelGeometry.h"
 #include "report/levelPictures.h"
 #include "sceneStart.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -184,6 +186,36 @@ TEST(LevelReport, TheShippedLevelHasGroundUnderTheStartAndIsClosedWithinReach) {
     EXPECT_LT(enclosure.highestStand, ground.top) << "the platforms above the ground count";
 }
 
+// The report's world is the game's, block for block, only without GL objects for the blocks; and
+// once it is built, GL makes buffers again.
+TEST(LevelReport, TheReportsWorldHasTheGamesBlocksAndNoBlockBuffers) {
+    ASSERT_NE(ensureGlContext(), nullptr);
+    std::unique_ptr<World> game, report;
+    captureStdout([&] {
+        game = std::make_unique<World>("../terrainFile/terrain.txt", SceneStart::blockSize);
+        const BlockBuffersOff noBlockBuffers;
+        report = std::make_unique<World>("../terrainFile/terrain.txt", SceneStart::blockSize);
+    });
+    ASSERT_EQ(report->objects.size(), game->objects.size());
+    for (size_t i = 0; i < game->objects.size(); ++i) {
+        const Object& want = *game->objects[i];
+        const Object& got = *report->objects[i];
+        ASSERT_TRUE(got.position == want.position && got.size == want.size &&
+                    got.objectBody.min.x == want.objectBody.min.x &&
+                    got.objectBody.min.y == want.objectBody.min.y &&
+                    got.objectBody.max.x == want.objectBody.max.x &&
+                    got.objectBody.max.y == want.objectBody.max.y &&
+                    got.buriedFaces == want.buriedFaces && got.blockType == want.blockType)
+            << "block " << i;
+        ASSERT_TRUE(got.quadVAO == 0 && got.VBO == 0 && got.EBO == 0) << "block " << i;
+    }
+    EXPECT_NE(game->objects.front()->quadVAO, 0u);
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    EXPECT_NE(buffer, 0u);
+    glDeleteBuffers(1, &buffer);
+}
+
 TEST(LevelReport, ALevelAboveOrBesideTheStartLetsThePlayerOut) {
     ASSERT_NE(ensureGlContext(), nullptr);
     std::unique_ptr<Player> player;
@@ -245,8 +277,12 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
 
         const CommandRun run = levelmap(quoted(level));
         EXPECT_EQ(run.status, c.failingLine < 4 ? 1 : 0);
-        ASSERT_EQ(run.lines.size(), 4u);
-        for (size_t line = 0; line < run.lines.size(); ++line) {
+        // A failing report names the picture it leaves on a fifth line.
+        ASSERT_EQ(run.lines.size(), c.failingLine < 4 ? 5u : 4u);
+        if (c.failingLine < 4) {
+            EXPECT_EQ(run.lines[4].rfind("picture: ", 0), 0u) << run.lines[4];
+        }
+        for (size_t line = 0; line < 4; ++line) {
             if (line == c.failingLine) {
                 EXPECT_EQ(run.lines[line].rfind("FAIL", 0), 0u) << run.lines[line];
                 EXPECT_NE(run.lines[line].find(c.because), std::string::npos) << run.lines[line];
@@ -256,6 +292,100 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
                 EXPECT_EQ(run.lines[line].rfind("ok", 0), 0u) << run.lines[line];
             }
         }
+    }
+}
+
+namespace {
+// The first "line L, column C" after marker in text, counted from 1; {0, 0} when there is none.
+std::pair<int, int> cellNamedAfter(const std::string& text, const std::string& marker) {
+    const size_t at = text.find(marker);
+    std::pair<int, int> cell{0, 0};
+    if (at != std::string::npos) {
+        std::istringstream(text.substr(at + marker.size())) >> cell.first;
+        const size_t column = text.find(", column ", at);
+        std::istringstream(text.substr(column + 9)) >> cell.second;
+    }
+    return cell;
+}
+} // namespace
+
+// Each level fails the play-through for one reason. The line says where the search got stuck
+// (or broke a limit), within a block or two of the cause, and why; the picture it names lies in
+// the build's level-report folder, outlines the stuck box there and tints where the search went.
+TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
+    struct Case {
+        const char* name;
+        std::vector<Fill> changes;
+        const char* because;
+        int causeRow, causeColumn; // from 0, where the cause meets the player's way
+    };
+    const Case cases[] = {
+        {"ceiling",
+         {{20, 49, 40, 50, 30}},
+         "where a ceiling at line 50, column 41 leaves 96 px, too low for the 142 px box",
+         52,
+         40},
+        {"step",
+         {{45, 52, 40, 41, 30}},
+         "where a step at line 46, column 41 rises 256 px, higher than a 200 px jump",
+         52,
+         40},
+        {"step-on-the-way-back",
+         {{45, 52, 20, 21, 30}},
+         "where a step at line 46, column 22 rises 256 px, higher than a 200 px jump",
+         52,
+         21},
+        {"gap",
+         {{53, 61, 36, 57, 0}},
+         "where a gap from line 54, column 37 to column 58 is",
+         61,
+         57},
+        {"open-end", {{20, 49, 68, 69, 0}}, "the player left the level past its right end", 49, 69},
+    };
+    const fs::path pictures = fs::path(BUILD_DIR) / "level-report";
+    TempDirectory dir("levelmap");
+    ASSERT_FALSE(dir.path().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Fill> fills = room;
+        fills.insert(fills.end(), c.changes.begin(), c.changes.end());
+        const std::string stem = std::string("stuck-") + c.name;
+        const fs::path level = dir.path() / (stem + ".txt");
+        writeLines(level, levelLines(roomRows, roomColumns, fills));
+
+        const CommandRun run = levelmap(quoted(level));
+        EXPECT_EQ(run.status, 1);
+        ASSERT_EQ(run.lines.size(), 5u);
+        const std::string& line = run.lines[3];
+        EXPECT_EQ(line.rfind("FAIL  play-through search", 0), 0u) << line;
+        EXPECT_NE(line.find(c.because), std::string::npos) << line;
+        const auto [row, column] = cellNamedAfter(line, ": line ");
+        EXPECT_LE(std::abs(row - 1 - c.causeRow), 2) << line;
+        EXPECT_LE(std::abs(column - 1 - c.causeColumn), 2) << line;
+
+        const std::string prefix = "picture: ";
+        ASSERT_EQ(run.lines[4].rfind(prefix, 0), 0u) << run.lines[4];
+        const fs::path picturePath = run.lines[4].substr(prefix.size());
+        EXPECT_TRUE(picturePath.is_absolute()) << picturePath;
+        EXPECT_EQ(picturePath, fs::weakly_canonical(pictures / (stem + ".png")));
+        const Picture picture = Picture::load(picturePath.string());
+        ASSERT_EQ(picture.width(), roomColumns * mapCellPixels);
+        bool marked = false;
+        for (int y = (row - 3) * mapCellPixels; y < (row + 2) * mapCellPixels; ++y) {
+            for (int x = (column - 3) * mapCellPixels; x < (column + 2) * mapCellPixels; ++x) {
+                marked = marked || (x >= 0 && y >= 0 && x < picture.width() &&
+                                    y < picture.height() && picture.at(x, y) == stuckMarkColour());
+            }
+        }
+        EXPECT_TRUE(marked) << "no stuck mark near the named place";
+        // The sky inside the start's cells is tinted as reached; the sky at the top is not.
+        const auto centreOf = [&](int cellRow, int cellColumn) {
+            return picture.at(cellColumn * mapCellPixels + mapCellPixels / 2,
+                              cellRow * mapCellPixels + mapCellPixels / 2);
+        };
+        EXPECT_NE(centreOf(51, 31), sky);
+        EXPECT_EQ(centreOf(5, 35), sky);
+        fs::remove(picturePath);
     }
 }
 

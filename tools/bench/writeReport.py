@@ -15,6 +15,8 @@ import sys
 from pathlib import Path
 
 LEVELS = ["shipped", "100", "1000", "10000", "100000"]
+# tools/bench/levelReportSizes.py writes this section; a rewrite of the page keeps it as it is.
+CARRIED_SECTION = "## The level report on large levels"
 WARM_UP_MS = 1000.0  # frames in the first second after the first frame are not counted
 FRAME_BUDGET_MS = 1000.0 / 60.0
 
@@ -150,6 +152,19 @@ def level_name(level, blocks=None):
     if level == "shipped":
         return f"shipped ({blocks:,} blocks)" if blocks else "shipped"
     return f"generated {int(level):,}"
+
+
+def carried_section(doc_path):
+    """The section another script keeps in the page, from its heading to the next one, or ''."""
+    if not doc_path.exists():
+        return ""
+    text = doc_path.read_text()
+    start = text.find(CARRIED_SECTION + "\n")
+    if start < 0:
+        return ""
+    end = text.find("\n## ", start + len(CARRIED_SECTION))
+    section = text[start:] if end < 0 else text[start:end + 1]
+    return "\n" + section.rstrip("\n") + "\n"
 
 
 def main():
@@ -573,7 +588,7 @@ def main():
       "machine's figures here.")
     w("- No test asserts any of these times; CI does not run them.")
 
-    doc_path.write_text("\n".join(out) + "\n")
+    doc_path.write_text("\n".join(out) + "\n" + carried_section(doc_path))
 
 
 if __name__ == "__main__":

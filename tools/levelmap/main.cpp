@@ -11,7 +11,8 @@
 // (../terrainFile/terrain.tsx unless named) where the game finds its files. The report is a few
 // plain lines; the tool exits 0 when all of them hold, 1 when one does not; a file it cannot
 // read or refuses, or bad arguments, give one line on standard error and 2. Nothing is written
-// but the file asked for. Only the report and the map need a display.
+// but the file asked for, and a failing report's picture (see reportCommand.h). Only the report
+// and the map need a display.
 #include "autoTileCommand.h"
 #include "fromTiledCommand.h"
 #include "reportCommand.h"

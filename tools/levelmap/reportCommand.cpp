@@ -1,6 +1,7 @@
 #include "reportCommand.h"
 
 #include "level/levelFile.h"
+#include "report/blockBuffersOff.h"
 #include "report/levelPictures.h"
 #include "report/levelReport.h"
 #include "sceneStart.h"
@@ -9,8 +10,16 @@
 #include "glContext.h"
 #include "stdoutCapture.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 const char* const terrainSheet = "../art/terrain/dirt.png"; // where the game reads it, from bin/
@@ -19,8 +28,30 @@ Picture readSheet() {
     return Picture::load(terrainSheet);
 }
 
+const char* const reportPictures = "../level-report"; // beside the build's other working files
+const char* const picturePrefix = "picture: ";
+
 int noSheet() {
     return unusableBecause(std::string("cannot read the terrain sheet ") + terrainSheet);
+}
+
+// A failing report with no picture asked for draws one named after the level file.
+fs::path reportPicturePath(const std::string& levelPath) {
+    return fs::path(reportPictures) / (fs::path(levelPath).stem().string() + ".png");
+}
+
+// Why a picture cannot be written into folder, made where it is missing, or an empty text.
+std::string cannotWriteInto(const fs::path& folder) {
+    fs::path existing = folder.empty() ? fs::path(".") : folder;
+    std::error_code error;
+    while (!fs::exists(existing, error) && !error && existing.has_relative_path()) {
+        existing = existing.parent_path().empty() ? fs::path(".") : existing.parent_path();
+    }
+    if (error || access(existing.c_str(), W_OK | X_OK) != 0) {
+        const std::string why = error ? error.message() : std::strerror(errno);
+        return folder.string() + ": no picture can be written there (" + why + ")";
+    }
+    return "";
 }
 } // namespace
 
@@ -38,27 +69,47 @@ int reportOnLevel(const std::string& levelPath, const std::string& mapPath, floa
     if (!level.error.empty()) {
         return unusableBecause(level.error);
     }
-    const Picture sheet = mapPath.empty() ? Picture() : readSheet();
-    if (!mapPath.empty() && sheet.empty()) {
+    // A failing report always leaves a picture, so every report needs the sheet and a place to
+    // put it, decided before anything is checked or written.
+    const Picture sheet = readSheet();
+    if (sheet.empty()) {
         return noSheet();
+    }
+    const fs::path picturePath = mapPath.empty() ? reportPicturePath(levelPath) : fs::path(mapPath);
+    const std::string noPlace = cannotWriteInto(picturePath.parent_path());
+    if (!noPlace.empty()) {
+        return unusableBecause(noPlace);
     }
     if (ensureGlContext() == nullptr) {
         return unusableBecause("no display to make the hidden GL context on");
     }
     // The game's own classes say what they load on standard output; the report is all this says.
     std::unique_ptr<World> world;
-    captureStdout(
-        [&] { world = std::make_unique<World>(levelPath.c_str(), SceneStart::blockSize); });
-    if (!mapPath.empty()) {
-        const std::string failure = drawMapWithStarts(level.grid, *world, sheet).writePng(mapPath);
-        if (!failure.empty()) {
-            return unusableBecause(failure);
-        }
-    }
+    captureStdout([&] {
+        const BlockBuffersOff noBlockBuffers;
+        world = std::make_unique<World>(levelPath.c_str(), SceneStart::blockSize);
+    });
+    std::ostream out(std::cout.rdbuf());
     LevelReport report;
-    captureStdout([&] { report = checkLevel(level.grid, *world, frameTime); });
-    for (const ReportLine& line : report.lines) {
-        std::cout << (line.holds ? "ok    " : "FAIL  ") << line.text << "\n";
+    captureStdout([&] {
+        report = checkLevel(level.grid, *world, frameTime, [&](const ReportLine& line) {
+            out << (line.holds ? "ok    " : "FAIL  ") << line.text << std::endl;
+        });
+    });
+    if (report.allHold() && mapPath.empty()) {
+        return ToolStatus::fine;
+    }
+    const Picture picture =
+        report.allHold() ? drawMapWithStarts(level.grid, *world, sheet)
+                         : drawSearchMap(level.grid, *world, sheet, report.reached, report.stuck);
+    std::error_code noFolder;
+    fs::create_directories(picturePath.parent_path(), noFolder);
+    const std::string failure = picture.writePng(picturePath.string());
+    if (!failure.empty()) {
+        return unusableBecause(failure);
+    }
+    if (!report.allHold()) {
+        out << picturePrefix << fs::absolute(picturePath).lexically_normal().string() << std::endl;
     }
     return report.allHold() ? ToolStatus::fine : ToolStatus::notPlayable;
 }

@@ -189,7 +189,11 @@ JumpReach jumpReachOf(const Player& player) {
     // v² / (2g). A frame's step applies gravity before it moves, so no frame time rises further.
     const float jumpHeight = player.jumpStrength * player.jumpStrength / (2.0f * player.gravity);
     const c2AABB body = insetBody(player.Position, player.Size);
-    return {jumpHeight, body.max.y - body.min.y};
+    // Up and back down takes 2v / g; the box may leave with its back edge on the near side and
+    // land with its front edge on the far one.
+    const float airTime = 2.0f * std::fabs(player.jumpStrength) / player.gravity;
+    const float boxWidth = body.max.x - body.min.x;
+    return {jumpHeight, body.max.y - body.min.y, player.maxRunningSpeed * airTime + boxWidth};
 }
 
 Ground groundUnder(const std::vector<c2AABB>& blocks, const c2AABB& body) {

@@ -15,6 +15,8 @@ constexpr Rgba unknownTile = {255, 0, 255, 255}; // a code past the sheet's last
 constexpr int markLine = 2;                      // px
 constexpr Rgba playerMark = {255, 214, 0, 255};
 constexpr Rgba enemyMark = {224, 40, 40, 255};
+constexpr Rgba reachedCell = {255, 255, 255, 110}; // laid over the tiles the search's box covered
+constexpr Rgba stuckMark = {230, 0, 230, 255};
 // The legend
 constexpr int legendTile = 32;   // px, the size of a block in the game
 constexpr int legendMargin = 8;  // px around the whole picture
@@ -116,6 +118,12 @@ float columnPitch(const TileGrid& grid, const World& world) {
 MapMark markOf(glm::vec2 position, glm::vec2 size, glm::vec2 cell, Rgba colour) {
     return {position.x / cell.x, position.y / cell.y, size.x / cell.x, size.y / cell.y, colour};
 }
+
+std::vector<MapMark> startMarks(const TileGrid& grid, const World& world) {
+    const glm::vec2 cell(columnPitch(grid, world), world.blocksize.y);
+    return {markOf(SceneStart::playerStart, SceneStart::playerSize, cell, playerMark),
+            markOf(SceneStart::enemyStart, SceneStart::enemySize, cell, enemyMark)};
+}
 } // namespace
 
 Rgba skyColour() {
@@ -143,10 +151,44 @@ Picture drawLevelMap(const TileGrid& grid, const Picture& sheet,
 }
 
 Picture drawMapWithStarts(const TileGrid& grid, const World& world, const Picture& sheet) {
-    const glm::vec2 cell(columnPitch(grid, world), world.blocksize.y);
-    return drawLevelMap(grid, sheet,
-                        {markOf(SceneStart::playerStart, SceneStart::playerSize, cell, playerMark),
-                         markOf(SceneStart::enemyStart, SceneStart::enemySize, cell, enemyMark)});
+    return drawLevelMap(grid, sheet, startMarks(grid, world));
+}
+
+Rgba reachedTint() {
+    return reachedCell;
+}
+
+Rgba stuckMarkColour() {
+    return stuckMark;
+}
+
+Picture drawSearchMap(const TileGrid& grid, const World& world, const Picture& sheet,
+                      const ReachedRegion& reached, const StuckPlace& stuck) {
+    Picture map = drawLevelMap(grid, sheet, {});
+    for (int row = 0; row < map.height() / mapCellPixels; ++row) {
+        for (int column = 0; column < map.width() / mapCellPixels; ++column) {
+            if (!reached.reached(row, column)) {
+                continue;
+            }
+            for (int y = row * mapCellPixels; y < (row + 1) * mapCellPixels; ++y) {
+                for (int x = column * mapCellPixels; x < (column + 1) * mapCellPixels; ++x) {
+                    map.set(x, y, over(reachedCell, map.at(x, y)));
+                }
+            }
+        }
+    }
+    std::vector<MapMark> marks = startMarks(grid, world);
+    if (stuck.found) {
+        const glm::vec2 cell(columnPitch(grid, world), world.blocksize.y);
+        marks.push_back(
+            markOf({stuck.body.min.x, stuck.body.min.y},
+                   {stuck.body.max.x - stuck.body.min.x, stuck.body.max.y - stuck.body.min.y}, cell,
+                   stuckMark));
+    }
+    for (const MapMark& mark : marks) {
+        outline(map, mark);
+    }
+    return map;
 }
 
 Picture drawTileLegend(const Picture& sheet) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "picture.h"
+#include "reachSearch.h"
+#include "reachedRegion.h"
 #include "world.h"
 
 #include <vector>
@@ -27,6 +29,14 @@ Picture drawLevelMap(const TileGrid& grid, const Picture& sheet, const std::vect
 // The map of the level that world was built from (grid is the same file), with the sprite
 // rectangles of the game's player start outlined in yellow and of its enemy start in red.
 Picture drawMapWithStarts(const TileGrid& grid, const World& world, const Picture& sheet);
+
+// That map with the cells the play-through search's box covered tinted, and the player's box
+// where the search got stuck, when it did, outlined in the stuck colour.
+Picture drawSearchMap(const TileGrid& grid, const World& world, const Picture& sheet,
+                      const ReachedRegion& reached, const StuckPlace& stuck);
+// What the search map marks with: the reached cells' tint and the stuck box's outline.
+Rgba reachedTint();
+Rgba stuckMarkColour();
 
 // Each code the sheet has a tile for, at the size the game draws it, with its number under it;
 // one line per ten codes, each code in the column of its last digit.

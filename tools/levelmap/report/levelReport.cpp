@@ -3,10 +3,12 @@
 #include "actorMotion.h"
 #include "enemy.h"
 #include "level/levelFile.h"
+#include "levelCells.h"
 #include "levelGeometry.h"
 #include "player.h"
 #include "reachSearch.h"
 #include "sceneStart.h"
+#include "stuckReason.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,20 +70,45 @@ ReportLine closedLine(const Enclosure& enclosure, JumpReach reach) {
     return {true, text.str()};
 }
 
-ReportLine searchLine(World& world, const ReachLimits& limits, float frameTime) {
+// "line 53, column 30 (feet at x 996, y 1696)": the cell the feet are in, inside the grid.
+std::string placeOf(const LevelCells& cells, const c2AABB& body) {
+    const float feetX = (body.min.x + body.max.x) / 2;
+    const auto inside = [](int cell, int count) { return std::clamp(cell, 0, count - 1); };
+    std::ostringstream text;
+    text << cellName(inside(cells.rowAt(body.max.y - 0.5f), cells.rows()),
+                     inside(cells.columnAt(feetX), cells.columns()))
+         << " (feet at x " << feetX << ", y " << body.max.y << ")";
+    return text.str();
+}
+
+ReportLine searchLine(World& world, const ReachLimits& limits, JumpReach reach, float frameTime,
+                      LevelReport& report) {
     Player player(SceneStart::playerStart, SceneStart::playerSize);
     Enemy enemy(SceneStart::enemyStart, SceneStart::enemySize);
     ReachSearch search(world, limits, frameTime);
     const bool reached = search.land(player, enemy) && search.reachEnd(player, enemy, +1) &&
                          search.reachEnd(player, enemy, -1);
+    report.reached = search.reached();
+    report.stuck = search.stuck();
     std::ostringstream text;
     text << "play-through search at " << frameTimeText(frameTime) << " frames: ";
     if (reached) {
         text << "reaches the right end and then the left end";
-    } else {
-        text << "fails, " << search.fault();
+        return {true, text.str()};
     }
-    return {reached, text.str()};
+    text << "fails, " << search.fault();
+    const StuckPlace& stuck = search.stuck();
+    const LevelCells cells(world);
+    if (stuck.towardEnd == 0) {
+        text << "; there: " << placeOf(cells, stuck.body);
+        return {false, text.str()};
+    }
+    text << "; nearest it gets: " << placeOf(cells, stuck.body);
+    const std::string why = whyStuck(cells, stuck.body, stuck.towardEnd, reach);
+    if (!why.empty()) {
+        text << ", where " << why;
+    }
+    return {false, text.str()};
 }
 } // namespace
 
@@ -101,9 +128,14 @@ std::string frameTimeText(float frameTime) {
     return text.str();
 }
 
-LevelReport checkLevel(const TileGrid& grid, World& world, float frameTime) {
+LevelReport checkLevel(const TileGrid& grid, World& world, float frameTime,
+                       const std::function<void(const ReportLine&)>& decided) {
     LevelReport report;
-    report.lines.push_back(sizeLine(grid, world));
+    const auto add = [&](const ReportLine& line) {
+        report.lines.push_back(line);
+        decided(line);
+    };
+    add(sizeLine(grid, world));
     if (world.objects.empty()) {
         return report;
     }
@@ -111,11 +143,11 @@ LevelReport checkLevel(const TileGrid& grid, World& world, float frameTime) {
     const Player player(SceneStart::playerStart, SceneStart::playerSize);
     const c2AABB start = insetBody(player.Position, player.Size);
     const JumpReach reach = jumpReachOf(player);
-    report.lines.push_back(groundLine(blocks, start, world.blocksize.y));
+    add(groundLine(blocks, start, world.blocksize.y));
 
     const Enclosure enclosure = enclosureOf(blocks, start, groundUnder(blocks, start), reach);
-    report.lines.push_back(closedLine(enclosure, reach));
+    add(closedLine(enclosure, reach));
 
-    report.lines.push_back(searchLine(world, reachLimitsOf(blocks, enclosure, reach), frameTime));
+    add(searchLine(world, reachLimitsOf(blocks, enclosure, reach), reach, frameTime, report));
     return report;
 }

@@ -64,7 +64,7 @@ ReachLimits reachLimitsOf(const std::vector<c2AABB>& blocks, const Enclosure& en
 
 ReachSearch::ReachSearch(World& world, const ReachLimits& limits, float frameTime)
     : world(world), limits(limits), dt(frameTime), framesPerMove(framesFor(moveTime, frameTime)),
-      probesLeft(maxWallProbes) {}
+      probesLeft(maxWallProbes), region(LevelCells(world)) {}
 
 bool ReachSearch::step(Actors& actors, const Controls& keys) {
     Player* player = &actors.player;
@@ -72,6 +72,7 @@ bool ReachSearch::step(Actors& actors, const Controls& keys) {
     applyControls(keys, *player, *enemy, dt);
     advanceActors(player, enemy, world, dt);
     const c2AABB body = insetBody(player->Position, player->Size);
+    region.cover(body);
     std::ostringstream fault;
     if (body.min.x < limits.left) {
         fault << "left the level past its left end (box at x " << body.min.x << ", end at x "
@@ -89,6 +90,7 @@ bool ReachSearch::step(Actors& actors, const Controls& keys) {
     }
     if (fault.tellp() > 0) {
         brokenLimit = "the player " + fault.str();
+        stuckAt = {true, body, 0};
         return false;
     }
     return true;
@@ -115,6 +117,7 @@ bool ReachSearch::land(Player& player, Enemy& enemy) {
     enemy = actors.enemy;
     if (player.onGround == 0) {
         brokenLimit = "the player is still falling after a second";
+        stuckAt = {true, insetBody(player.Position, player.Size), 0};
         return false;
     }
     return true;
@@ -149,12 +152,20 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
     struct Node {
         Actors actors;
         float remaining;
+
+        // Nearer the end, or as near and standing where the other is in the air.
+        bool nearerThan(const Node& other) const {
+            return remaining < other.remaining ||
+                   (remaining == other.remaining && actors.player.onGround != 0 &&
+                    other.actors.player.onGround == 0);
+        }
     };
     auto closer = [](const Node& a, const Node& b) { return a.remaining > b.remaining; };
     std::priority_queue<Node, std::vector<Node>, decltype(closer)> open(closer);
     std::set<std::tuple<int, int, bool, int, int>> seen;
     std::set<std::tuple<int, int, int>> climbedWalls;
     open.push({{player, enemy}, remaining(player, direction)});
+    Node nearest = open.top();
 
     const Controls moves[] = {
         keysFor(+1, true, false), keysFor(-1, true, false), keysFor(+1, true, true),
@@ -198,6 +209,9 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
                                 static_cast<int>(std::lround(p.vSpeed / vSpeedCell)));
             if (seen.insert(key).second) {
                 next.remaining = remaining(p, direction);
+                if (next.nearerThan(nearest)) {
+                    nearest = next;
+                }
                 open.push(next);
             }
         }
@@ -206,5 +220,7 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
     failure << "no run of key presses gets within " << endReach << " px of the "
             << (direction > 0 ? "right" : "left") << " end";
     brokenLimit = failure.str();
+    const Player& there = nearest.actors.player;
+    stuckAt = {true, insetBody(there.Position, there.Size), direction};
     return false;
 }

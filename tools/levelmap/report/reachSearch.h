@@ -3,6 +3,7 @@
 #include "enemy.h"
 #include "levelGeometry.h"
 #include "player.h"
+#include "reachedRegion.h"
 #include "simulation.h"
 
 #include <string>
@@ -27,6 +28,15 @@ ReachLimits reachLimitsFor(const World& world, const Player& player);
 ReachLimits reachLimitsOf(const std::vector<c2AABB>& blocks, const Enclosure& enclosure,
                           JumpReach reach);
 
+// Where a failed search left the player: the frame that broke a limit, where it still fell after
+// a second, or, when no key presses reached an end, the place it got nearest to that end (one
+// standing there rather than one in the air, where both are as near).
+struct StuckPlace {
+    bool found = false;
+    c2AABB body{};     // the player's collision box there
+    int towardEnd = 0; // +1 or -1 when it could not reach that end; 0 when a limit broke first
+};
+
 // Plays a level with the game's own step at one frame time, looking for key presses that reach
 // its ends. Every frame is checked against the limits; the first one broken ends the search and
 // is kept as the fault.
@@ -45,6 +55,9 @@ public:
     bool reachEnd(Player& player, Enemy& enemy, int direction);
 
     const std::string& fault() const { return brokenLimit; }
+    const StuckPlace& stuck() const { return stuckAt; }
+    // Every cell the player's box covered on any frame so far.
+    const ReachedRegion& reached() const { return region; }
 
 private:
     struct Actors {
@@ -63,4 +76,6 @@ private:
     int framesPerMove;
     int probesLeft;
     std::string brokenLimit;
+    StuckPlace stuckAt;
+    ReachedRegion region;
 };
