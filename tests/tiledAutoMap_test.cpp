@@ -264,3 +264,37 @@ TEST_F(TiledAutoMap, APaintedOrErasedCellRedressesItsNeighboursAsTheAutoTilerDoe
         EXPECT_EQ(blocksInEmptyCells(painted, dressed), "");
     }
 }
+
+TEST(TiledRulesCommand, AMissingFolderOrAnotherTilesetIsRefusedWithOneLineAndNothingWritten) {
+    TempDirectory dir("tiledRules");
+    ASSERT_FALSE(dir.path().empty());
+    const fs::path folder = dir.path() / "rules";
+    fs::create_directory(folder);
+    const fs::path bigTiles = dir.path() / "big.tsx";
+    std::ofstream(bigTiles) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<tileset version=\"1.8\" name=\"terrain\" tilewidth=\"32\" "
+                               "tileheight=\"32\" tilecount=\"100\" columns=\"10\">\n"
+                               " <image source=\"dirt.png\" width=\"320\" height=\"320\"/>\n"
+                               "</tileset>\n";
+    struct Case {
+        const char* name;
+        fs::path folder, tileset;
+        fs::path named; // what the line names
+    };
+    const Case cases[] = {
+        {"missing folder", dir.path() / "none", "../terrainFile/terrain.tsx", dir.path() / "none"},
+        {"missing tileset", folder, dir.path() / "none.tsx", dir.path() / "none.tsx"},
+        {"another tileset", folder, bigTiles, bigTiles},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandRun run =
+            runCommand("env -u DISPLAY " + shellQuoted(LEVELMAP_PATH) + " --tiled-rules " +
+                       quoted(c.folder) + " " + quoted(c.tileset));
+        EXPECT_EQ(run.status, 2);
+        ASSERT_EQ(run.lines.size(), 1u);
+        EXPECT_NE(run.lines[0].find(c.named.string()), std::string::npos) << run.lines[0];
+        EXPECT_EQ(entriesIn(folder), 0u);
+        EXPECT_FALSE(fs::exists(dir.path() / "none"));
+    }
+}
