@@ -7,13 +7,12 @@
 
 #include "support/commandRun.h"
 #include "support/testFiles.h"
+#include "support/tileGrids.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,15 +25,6 @@ struct Fixture {
     const char* name;
     std::vector<const char*> rows;
 };
-
-std::vector<unsigned int> codesIn(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<unsigned int> codes;
-    for (std::string word; in >> word;) {
-        codes.push_back(word == "." ? 0u : static_cast<unsigned int>(std::stoul(word)));
-    }
-    return codes;
-}
 
 TileGrid painted(const Fixture& fixture) {
     TileGrid grid;
@@ -50,20 +40,6 @@ TileGrid autoTiled(const Fixture& fixture) {
         grid.push_back(codesIn(row.substr(row.find('|') + 1)));
     }
     return grid;
-}
-
-// The grid drawn as a fixture's side is, so that a failure shows the two pictures.
-std::string drawn(const TileGrid& grid) {
-    std::string text = "\n";
-    for (const std::vector<unsigned int>& row : grid) {
-        for (unsigned int code : row) {
-            char cell[16];
-            std::snprintf(cell, sizeof cell, "%4s", code == 0 ? "." : std::to_string(code).c_str());
-            text += cell;
-        }
-        text += '\n';
-    }
-    return text;
 }
 
 TileGrid repainted(TileGrid grid, unsigned int from, unsigned int to) {
@@ -108,6 +84,16 @@ const Fixture stoneOnDirt = {"stone on dirt",
 const std::vector<Fixture> fixtures = {
     dirtHills,
     stoneOnDirt,
+    {"both lower inner corners open",
+     {
+         // The sheet has no tile for the two together: the left one shows.
+         // clang-format off
+    " 10 10 10 10 10 |  13 11 11 11 15",
+    " 10 10 10 10 10 |  12 18 8  18 14",
+    " 10 .  10 .  10 |  16 .  16 .  16",
+    " 10 10 10 10 10 |  20 19 18 19 22",
+         // clang-format on
+     }},
     {"platforms",
      {
          // Runs of one kind, whatever piece each block was painted with; wood and slab side by
@@ -159,21 +145,22 @@ TEST(AutoTile, EachFixtureComesOutWithTheLooksTheRulesGive) {
     for (const Fixture& fixture : fixtures) {
         SCOPED_TRACE(fixture.name);
         const TileGrid tiled = autoTile(painted(fixture));
-        EXPECT_EQ(drawn(tiled), drawn(autoTiled(fixture)));
-        EXPECT_EQ(drawn(autoTile(tiled)), drawn(tiled)) << "a second pass changes the first's";
+        EXPECT_EQ(drawnGrid(tiled), drawnGrid(autoTiled(fixture)));
+        EXPECT_EQ(drawnGrid(autoTile(tiled)), drawnGrid(tiled))
+            << "a second pass changes the first's";
     }
 }
 
 TEST(AutoTile, AnyCodeOfAFamilyPaintsAsItsPlainOne) {
     for (unsigned int dirt : {3u, 9u, 13u, 18u, 25u}) {
         SCOPED_TRACE("dirt painted with " + std::to_string(dirt));
-        EXPECT_EQ(drawn(autoTile(repainted(painted(dirtHills), 10, dirt))),
-                  drawn(autoTiled(dirtHills)));
+        EXPECT_EQ(drawnGrid(autoTile(repainted(painted(dirtHills), 10, dirt))),
+                  drawnGrid(autoTiled(dirtHills)));
     }
     for (unsigned int stone : {31u, 38u, 45u}) {
         SCOPED_TRACE("stone painted with " + std::to_string(stone));
-        EXPECT_EQ(drawn(autoTile(repainted(painted(stoneOnDirt), 30, stone))),
-                  drawn(autoTiled(stoneOnDirt)));
+        EXPECT_EQ(drawnGrid(autoTile(repainted(painted(stoneOnDirt), 30, stone))),
+                  drawnGrid(autoTiled(stoneOnDirt)));
     }
 }
 

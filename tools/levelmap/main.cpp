@@ -6,6 +6,7 @@
 //   levelmap --to-tiled LEVEL MAP.tmx|MAP.tmj|MAP.json [TILESET.tsx]
 //   levelmap [--frame-time SECONDS] --from-tiled MAP LEVEL
 //   levelmap --autotile LEVEL
+//   levelmap --tiled-rules FOLDER [TILESET.tsx]
 //
 // Runs from the build's bin/, like the game, and reads the terrain sheet and the tileset
 // (../terrainFile/terrain.tsx unless named) where the game finds its files. The report is a few
@@ -16,6 +17,7 @@
 #include "autoTileCommand.h"
 #include "fromTiledCommand.h"
 #include "reportCommand.h"
+#include "tiledRulesCommand.h"
 #include "toTiledCommand.h"
 #include "toolStatus.h"
 
@@ -29,10 +31,12 @@ constexpr float defaultFrameTime = 1.0f / 60.0f; // s, the game's usual frame
 const char* const defaultTileset = "../terrainFile/terrain.tsx";
 
 int usage() {
-    std::cerr << "usage: levelmap [--frame-time SECONDS] LEVEL [MAP.png] | levelmap --legend "
-                 "LEGEND.png | levelmap --to-tiled LEVEL MAP.tmx|.tmj [TILESET.tsx] | levelmap "
-                 "[--frame-time SECONDS] --from-tiled MAP LEVEL | levelmap --autotile LEVEL"
-              << std::endl;
+    std::cerr
+        << "usage: levelmap [--frame-time SECONDS] LEVEL [MAP.png] | levelmap --legend "
+           "LEGEND.png | levelmap --to-tiled LEVEL MAP.tmx|.tmj [TILESET.tsx] | levelmap "
+           "[--frame-time SECONDS] --from-tiled MAP LEVEL | levelmap --autotile LEVEL | levelmap "
+           "--tiled-rules FOLDER [TILESET.tsx]"
+        << std::endl;
     return ToolStatus::unusable;
 }
 } // namespace
@@ -47,6 +51,9 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 2 && args[0] == "--autotile") {
         return autoTileLevelFile(args[1]);
+    }
+    if ((args.size() == 2 || args.size() == 3) && args[0] == "--tiled-rules") {
+        return writeTiledRules(args[1], args.size() == 3 ? args[2] : defaultTileset);
     }
     float frameTime = defaultFrameTime;
     if (args.size() >= 2 && args[0] == "--frame-time") {

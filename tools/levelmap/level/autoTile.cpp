@@ -74,10 +74,7 @@ constexpr unsigned innerCornerCodes[16] = {
 };
 
 // A designer's variant of a look stays where the rules give that look: it was placed by eye.
-struct Variant {
-    unsigned look, variant;
-};
-constexpr Variant variants[] = {
+constexpr AutoTileVariant variants[] = {
     {10, 1}, // plain dirt with a buried rock
     {10, 2}, // with a buried bone
     {11, 6}, // grass surface with flowers
@@ -165,7 +162,7 @@ unsigned platformCode(const GridView& view, long row, long column, const Platfor
 }
 
 unsigned keepingVariant(unsigned painted, unsigned look) {
-    for (const Variant& variant : variants) {
+    for (const AutoTileVariant& variant : variants) {
         if (variant.look == look && variant.variant == painted) {
             return painted;
         }
@@ -201,4 +198,31 @@ TileGrid autoTile(const TileGrid& grid) {
         }
     }
     return tiled;
+}
+
+unsigned int autoTileLook(const TileGrid& grid, size_t row, size_t column) {
+    return lookOf(GridView(grid), static_cast<long>(row), static_cast<long>(column));
+}
+
+std::vector<std::vector<unsigned int>> autoTileFamilies() {
+    std::vector<Family> kinds;
+    std::vector<std::vector<unsigned int>> families;
+    for (const CodeRange& range : familyCodes) {
+        size_t kind = 0;
+        while (kind < kinds.size() && kinds[kind] != range.family) {
+            ++kind;
+        }
+        if (kind == kinds.size()) {
+            kinds.push_back(range.family);
+            families.emplace_back();
+        }
+        for (unsigned code = range.first; code <= range.last; ++code) {
+            families[kind].push_back(code);
+        }
+    }
+    return families;
+}
+
+std::vector<AutoTileVariant> autoTileVariants() {
+    return {std::begin(variants), std::end(variants)};
 }

@@ -1,0 +1,155 @@
+#include "tiledRulesCommand.h"
+
+#include "level/autoTileRules.h"
+#include "level/levelWriter.h"
+#include "tiled/terrainTileset.h"
+#include "tiled/tiledFile.h"
+#include "toolStatus.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+// The rule map's layout: each rule is a 3 x 3 block of cells around the block it tiles, set apart
+// from the next by an empty row and column, since Tiled takes each connected region for one rule.
+constexpr int rulesPerRow = 8;
+constexpr int rulePitch = 4; // cells
+const char* const ruleMapName = "autotile-rules.tmx";
+const char* const rulesListName = "rules.txt";
+const char* const terrainLayer = "terrain"; // the one tile layer of the level tool's maps
+// Tiled marks a rule's region with any tile; the sheet's first one will do.
+constexpr unsigned int regionMark = 1;
+
+using Layer = std::vector<unsigned int>; // global tile ids, row by row; 0 is empty
+
+std::string xmlEscaped(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// The rule map as Tiled's AutoMapping reads it: a cell may hold one of the codes its input
+// layers hold there (Tiled lets a rule list them one layer each), or anything but those its
+// inputnot layers hold; the output puts the look on the block in the middle alone.
+class RuleMap {
+public:
+    explicit RuleMap(const std::vector<AutoTileRule>& rules)
+        : width(rulesPerRow * rulePitch),
+          height(static_cast<int>((rules.size() + rulesPerRow - 1) / rulesPerRow) * rulePitch),
+          regions(cellCount(), 0), output(cellCount(), 0) {
+        for (size_t index = 0; index < rules.size(); ++index) {
+            const int middleColumn = static_cast<int>(index % rulesPerRow) * rulePitch + 1;
+            const int middleRow = static_cast<int>(index / rulesPerRow) * rulePitch + 1;
+            for (const CellCondition& cell : rules[index].cells) {
+                const size_t at = cellAt(middleRow + cell.row, middleColumn + cell.column);
+                regions[at] = regionMark;
+                std::vector<Layer>& alternatives = cell.anyBut ? excluded : included;
+                for (size_t k = 0; k < cell.codes.size(); ++k) {
+                    if (alternatives.size() <= k) {
+                        alternatives.emplace_back(cellCount(), 0);
+                    }
+                    alternatives[k][at] = cell.codes[k] + 1;
+                }
+            }
+            output[cellAt(middleRow, middleColumn)] = rules[index].look + 1;
+        }
+    }
+
+    std::string text(const std::string& tilesetSource) const {
+        // No comment before the map: Tiled's AutoMapping then finds no rules in it.
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        const size_t layerCount = 2 + included.size() + excluded.size();
+        xml +=
+            "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
+            std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" tilewidth=\"" +
+            std::to_string(TerrainSheet::tilePixels) + "\" tileheight=\"" +
+            std::to_string(TerrainSheet::tilePixels) + "\" infinite=\"0\" nextlayerid=\"" +
+            std::to_string(layerCount + 1) + "\" nextobjectid=\"1\">\n";
+        // The level's outside is open air, as it is to the auto-tiler.
+        xml += " <properties>\n"
+               "  <property name=\"MatchOutsideMap\" type=\"bool\" value=\"true\"/>\n"
+               " </properties>\n";
+        xml += " <tileset firstgid=\"1\" source=\"" + xmlEscaped(tilesetSource) + "\"/>\n";
+        int id = 0;
+        xml += layerText(++id, "regions", regions);
+        for (const Layer& layer : included) {
+            xml += layerText(++id, std::string("input_") + terrainLayer, layer);
+        }
+        for (const Layer& layer : excluded) {
+            xml += layerText(++id, std::string("inputnot_") + terrainLayer, layer);
+        }
+        xml += layerText(++id, std::string("output_") + terrainLayer, output);
+        return xml + "</map>\n";
+    }
+
+private:
+    size_t cellCount() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
+    size_t cellAt(int row, int column) const {
+        return static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
+    }
+
+    std::string layerText(int id, const std::string& name, const Layer& layer) const {
+        std::string xml = " <layer id=\"" + std::to_string(id) + "\" name=\"" + name +
+                          "\" width=\"" + std::to_string(width) + "\" height=\"" +
+                          std::to_string(height) + "\">\n  <data encoding=\"csv\">\n";
+        for (size_t at = 0; at < layer.size(); ++at) {
+            xml += std::to_string(layer[at]);
+            xml += at + 1 == layer.size()                       ? "\n"
+                   : (at + 1) % static_cast<size_t>(width) == 0 ? ",\n"
+                                                                : ",";
+        }
+        return xml + "  </data>\n </layer>\n";
+    }
+
+    int width, height;
+    Layer regions, output;
+    std::vector<Layer> included, excluded;
+};
+} // namespace
+
+int writeTiledRules(const std::string& folder, const std::string& tilesetPath) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        return unusableBecause(folder + ": no such folder");
+    }
+    const TiledTileset tileset = readTilesetFile(tilesetPath);
+    const std::string unlike =
+        tileset.problem.empty() ? unlikeTerrainSheet(tileset.shape) : tileset.problem;
+    if (!unlike.empty()) {
+        return unusableBecause(tilesetPath + ": not the terrain sheet's tileset: " + unlike);
+    }
+    // Tiled matches a map's tiles with a rule map's by their tileset file, so the rule map names
+    // the very file the maps use, relative to itself.
+    const fs::path folderPath = fs::weakly_canonical(fs::absolute(folder));
+    const std::string source =
+        fs::weakly_canonical(fs::absolute(tilesetPath)).lexically_relative(folderPath).string();
+    const std::string mapText = RuleMap(autoTileRules()).text(source);
+    std::string failure = replaceFile((folderPath / ruleMapName).string(), mapText);
+    if (failure.empty()) {
+        failure = replaceFile((folderPath / rulesListName).string(),
+                              "# Written by levelmap --tiled-rules: the auto-tiler's rules.\n" +
+                                  std::string(ruleMapName) + "\n");
+    }
+    return failure.empty() ? ToolStatus::fine : unusableBecause(failure);
+}
