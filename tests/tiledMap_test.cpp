@@ -161,6 +161,45 @@ TEST_F(TiledTest, TiledReadsBothMapsTheToolWritesAsTheLevelAndDrawsItsBlocks) {
               0u);
 }
 
+// Tiled gives an empty tileset (an image collection with no image yet) before the sheet the sheet's
+// own first id when it saves, and reads the shared id as the sheet's: so does the import.
+TEST_F(TiledTest, TiledsSaveWithAnEmptyTilesetBeforeTheSheetImportsAsTheLevel) {
+    nlohmann::ordered_json map = nlohmann::ordered_json::parse(contentsOf(exported("level.tmj")));
+    map.at("tilesets").at(0).at("firstgid") = 2;
+    nlohmann::ordered_json decor = nlohmann::ordered_json::object();
+    decor["columns"] = 0;
+    decor["firstgid"] = 1;
+    decor["name"] = "decor";
+    decor["tilecount"] = 0;
+    decor["tileheight"] = 16;
+    decor["tilewidth"] = 16;
+    map.at("tilesets").insert(map.at("tilesets").begin(), decor);
+    for (nlohmann::ordered_json& gid : map.at("layers").at(0).at("data")) {
+        gid = gid == 0 ? 0 : gid.get<unsigned int>() + 1;
+    }
+    const fs::path handed = dir.path() / "decor.tmj";
+    writeText(handed, map.dump());
+    for (const char* name : {"saved.tmx", "saved.json"}) {
+        SCOPED_TRACE(name);
+        const fs::path saved = dir.path() / name;
+        ASSERT_NO_FATAL_FAILURE(tiledSaves(handed, saved));
+        const std::string text = contentsOf(saved);
+        if (fs::path(name).extension() == ".tmx") {
+            EXPECT_NE(text.find("<tileset firstgid=\"1\" name=\"decor\""), std::string::npos);
+            EXPECT_NE(text.find("<tileset firstgid=\"1\" source="), std::string::npos)
+                << "Tiled no longer shares the id";
+        } else {
+            const nlohmann::json json = nlohmann::json::parse(text);
+            EXPECT_EQ(json.at("tilesets").at(0).at("firstgid"), 1);
+            EXPECT_EQ(json.at("tilesets").at(1).at("firstgid"), 1)
+                << "Tiled no longer shares the id";
+        }
+        const LevelFile back = levelOfMap(saved.string());
+        ASSERT_EQ(back.error, "");
+        EXPECT_TRUE(formatLevel(back.grid) == contentsOf(shippedLevel)) << "not the shipped file";
+    }
+}
+
 // A designer finds a tile by what it is: every cell of the sheet with art, and no other, is
 // described in the tileset, as Tiled reads it.
 TEST_F(TiledTest, TiledReadsTheTilesetWithEveryDrawnCellDescribed) {
