@@ -4,9 +4,11 @@
 #include "level/levelFile.h"
 #include "level/levelWriter.h"
 #include "report/levelPictures.h"
+#include "tiled/importLimits.h"
 #include "tiled/tiledLevel.h"
 
 #include "support/commandRun.h"
+#include "support/levelmapRun.h"
 #include "support/testFiles.h"
 
 #include <gtest/gtest.h>
@@ -25,19 +27,6 @@ namespace {
 const char* const shippedLevel = "../terrainFile/terrain.txt";
 const char* const tileLayer = "terrain"; // the name the tool gives its one tile layer
 
-// The tool with no display: file work must not need one.
-CommandRun levelmapWithoutDisplay(const std::string& args) {
-    return runCommand("env -u DISPLAY " + shellQuoted(LEVELMAP_PATH) + " " + args);
-}
-
-CommandRun levelmap(const std::string& args) {
-    return runCommand(shellQuoted(LEVELMAP_PATH) + " " + args);
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 bool tiledInstalled() {
     return runCommand("command -v tiled && command -v tmxrasterizer").status == 0;
 }
@@ -47,14 +36,6 @@ CommandRun tiled(const std::string& program, const std::string& args, const fs::
     const std::string env = "env QT_QPA_PLATFORM=offscreen HOME=" + quoted(home) +
                             " XDG_CONFIG_HOME=" + quoted(home) + " XDG_RUNTIME_DIR=" + quoted(home);
     return runCommand(env + " " + program + " " + args);
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-    return text;
 }
 
 class TiledTest : public ::testing::Test {
@@ -178,6 +159,45 @@ TEST_F(TiledTest, TiledReadsBothMapsTheToolWritesAsTheLevelAndDrawsItsBlocks) {
     ASSERT_FALSE(sheet.empty());
     EXPECT_EQ(pixelsUnlike(Picture::load(picture.string()), drawLevelMap(level.grid, sheet, {})),
               0u);
+}
+
+// Tiled gives an empty tileset (an image collection with no image yet) before the sheet the sheet's
+// own first id when it saves, and reads the shared id as the sheet's: so does the import.
+TEST_F(TiledTest, TiledsSaveWithAnEmptyTilesetBeforeTheSheetImportsAsTheLevel) {
+    nlohmann::ordered_json map = nlohmann::ordered_json::parse(contentsOf(exported("level.tmj")));
+    map.at("tilesets").at(0).at("firstgid") = 2;
+    nlohmann::ordered_json decor = nlohmann::ordered_json::object();
+    decor["columns"] = 0;
+    decor["firstgid"] = 1;
+    decor["name"] = "decor";
+    decor["tilecount"] = 0;
+    decor["tileheight"] = 16;
+    decor["tilewidth"] = 16;
+    map.at("tilesets").insert(map.at("tilesets").begin(), decor);
+    for (nlohmann::ordered_json& gid : map.at("layers").at(0).at("data")) {
+        gid = gid == 0 ? 0 : gid.get<unsigned int>() + 1;
+    }
+    const fs::path handed = dir.path() / "decor.tmj";
+    writeText(handed, map.dump());
+    for (const char* name : {"saved.tmx", "saved.json"}) {
+        SCOPED_TRACE(name);
+        const fs::path saved = dir.path() / name;
+        ASSERT_NO_FATAL_FAILURE(tiledSaves(handed, saved));
+        const std::string text = contentsOf(saved);
+        if (fs::path(name).extension() == ".tmx") {
+            EXPECT_NE(text.find("<tileset firstgid=\"1\" name=\"decor\""), std::string::npos);
+            EXPECT_NE(text.find("<tileset firstgid=\"1\" source="), std::string::npos)
+                << "Tiled no longer shares the id";
+        } else {
+            const nlohmann::json json = nlohmann::json::parse(text);
+            EXPECT_EQ(json.at("tilesets").at(0).at("firstgid"), 1);
+            EXPECT_EQ(json.at("tilesets").at(1).at("firstgid"), 1)
+                << "Tiled no longer shares the id";
+        }
+        const LevelFile back = levelOfMap(saved.string());
+        ASSERT_EQ(back.error, "");
+        EXPECT_TRUE(formatLevel(back.grid) == contentsOf(shippedLevel)) << "not the shipped file";
+    }
 }
 
 // A designer finds a tile by what it is: every cell of the sheet with art, and no other, is
@@ -323,7 +343,7 @@ TEST(TiledRefusal, MapsThatWouldLoseOrChangeTheLevelAreRefusedAndTheLevelIsLeftA
         const char* name;
         const char* file;
         std::string map;
-        const char* because; // in the one line, after the map's path
+        std::string because; // in the one line, after the map's path
     };
     const std::string jsonTileset = "{\"firstgid\":1,\"source\":\"" +
                                     fs::absolute("../terrainFile/terrain.tsx").string() + "\"}";
@@ -350,7 +370,7 @@ TEST(TiledRefusal, MapsThatWouldLoseOrChangeTheLevelAreRefusedAndTheLevelIsLeftA
          smallMap(terrainTileset + sheetTileset("props", 101, 16, "props.png") +
                   layer("terrain", "11,12,13,0,102,10")),
          "layer \"terrain\" at x 1, y 1 (line 2, column 2 of the level): a tile of the tileset "
-         "\"props\", not of the terrain sheet"},
+         "\"props\", which is not the terrain sheet: its image is props.png, not dirt.png"},
         {"past the sheet", "map.tmx",
          smallMap(terrainTileset + layer("terrain", "11,12,13,0,0,101")),
          "layer \"terrain\" at x 2, y 1 (line 2, column 3 of the level): global id 101, past the "
@@ -363,9 +383,13 @@ TEST(TiledRefusal, MapsThatWouldLoseOrChangeTheLevelAreRefusedAndTheLevelIsLeftA
          "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"infinite\":false,\"width\":3,"
          "\"height\":2,\"tilesets\":[" +
              jsonTileset +
-             "],\"layers\":[{\"type\":\"tilelayer\",\"name\":\"terrain\",\"data\":[11,12,13,0,0,"
-             "1610612746]}]}",
+             "],\"layers\":[{\"type\":\"tilelayer\",\"name\":\"terrain\",\"width\":3,\"height\":2,"
+             "\"data\":[11,12,13,0,0,1610612746]}]}",
          "layer \"terrain\" at x 2, y 1 (line 2, column 3 of the level): a flipped or rotated "
+         "tile"},
+        {"rotated 120 degrees", "map.tmx",
+         smallMap(terrainTileset + layer("terrain", "11,12,268435469,0,0,10")),
+         "layer \"terrain\" at x 2, y 0 (line 1, column 3 of the level): a flipped or rotated "
          "tile"},
         {"another sheet", "map.tmx",
          smallMap(sheetTileset("props", 1, 16, "props.png") + terrainLayer),
@@ -374,13 +398,15 @@ TEST(TiledRefusal, MapsThatWouldLoseOrChangeTheLevelAreRefusedAndTheLevelIsLeftA
          smallMap(sheetTileset("big", 1, 32, "../art/terrain/dirt.png") + terrainLayer),
          "its tileset \"big\" is not the terrain sheet: its tiles are 32 x 32 px, not 16 x 16"},
         {"broken zlib", "map.tmx",
-         smallMap(terrainTileset + "<layer name=\"terrain\"><data encoding=\"base64\" "
-                                   "compression=\"zlib\">AAAAAA==</data></layer>"),
+         smallMap(terrainTileset +
+                  "<layer name=\"terrain\" width=\"3\" height=\"2\"><data "
+                  "encoding=\"base64\" compression=\"zlib\">AAAAAA==</data></layer>"),
          "layer \"terrain\": its zlib data does not unpack to the map's 6 tiles"},
         {"huge", "map.tmx",
          hugeMap(terrainTileset + "<layer name=\"terrain\"><data encoding=\"base64\" "
                                   "compression=\"zstd\">AAAAAA==</data></layer>"),
-         "layer \"terrain\": the map's 10000000000 tiles are more than a level holds"},
+         "a map of 100000 x 100000 tiles, more than the " +
+             std::to_string(ImportLimits::mostTiles) + " tiles a level may hold"},
     };
     TempDirectory dir("tiledRefusal");
     ASSERT_FALSE(dir.path().empty());

@@ -2,6 +2,7 @@
 
 #include "level/levelWriter.h"
 #include "reportCommand.h"
+#include "tiled/importLimits.h"
 #include "tiled/tiledLevel.h"
 #include "toolStatus.h"
 
@@ -10,9 +11,16 @@ int levelFromTiled(const std::string& mapPath, const std::string& levelPath, flo
     if (!level.error.empty()) {
         return unusableBecause(level.error);
     }
+    // The report runs after the write, so whatever would stop it is asked first: status 2 always
+    // means the level was left as it was.
+    const std::string noReport = whyReportCannotRun(levelPath, std::string());
+    if (!noReport.empty()) {
+        return unusableBecause(
+            printable(mapPath + ": " + noReport + "; " + levelPath + " was left as it was"));
+    }
     const std::string failure = replaceFile(levelPath, formatLevel(level.grid));
     if (!failure.empty()) {
-        return unusableBecause(failure);
+        return unusableBecause(printable(failure));
     }
     return reportOnLevel(levelPath, std::string(), frameTime);
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <system_error>
 
 #include <unistd.h>
@@ -31,12 +32,15 @@ Picture readSheet() {
 const char* const reportPictures = "../level-report"; // beside the build's other working files
 const char* const picturePrefix = "picture: ";
 
-int noSheet() {
-    return unusableBecause(std::string("cannot read the terrain sheet ") + terrainSheet);
+std::string sheetUnreadable() {
+    return std::string("cannot read the terrain sheet ") + terrainSheet;
 }
 
 // A failing report with no picture asked for draws one named after the level file.
-fs::path reportPicturePath(const std::string& levelPath) {
+fs::path picturePathFor(const std::string& levelPath, const std::string& mapPath) {
+    if (!mapPath.empty()) {
+        return mapPath;
+    }
     return fs::path(reportPictures) / (fs::path(levelPath).stem().string() + ".png");
 }
 
@@ -53,12 +57,36 @@ std::string cannotWriteInto(const fs::path& folder) {
     }
     return "";
 }
+
+// Empty when the hidden GL context is made; otherwise why not, in the words the GL set-up says.
+std::string whyNoGlContext() {
+    std::ostringstream said;
+    std::streambuf* const standardError = std::cerr.rdbuf(said.rdbuf());
+    const bool made = ensureGlContext() != nullptr;
+    std::cerr.rdbuf(standardError);
+    if (made) {
+        return std::string();
+    }
+    std::string reason = said.str();
+    while (!reason.empty() && reason.back() == '\n') {
+        reason.pop_back();
+    }
+    return "no display to make the hidden GL context on for the report (" + reason + ")";
+}
 } // namespace
+
+std::string whyReportCannotRun(const std::string& levelPath, const std::string& mapPath) {
+    if (readSheet().empty()) {
+        return sheetUnreadable();
+    }
+    const std::string noPlace = cannotWriteInto(picturePathFor(levelPath, mapPath).parent_path());
+    return noPlace.empty() ? whyNoGlContext() : noPlace;
+}
 
 int drawLegend(const std::string& path) {
     const Picture sheet = readSheet();
     if (sheet.empty()) {
-        return noSheet();
+        return unusableBecause(sheetUnreadable());
     }
     const std::string failure = drawTileLegend(sheet).writePng(path);
     return failure.empty() ? ToolStatus::fine : unusableBecause(failure);
@@ -69,20 +97,12 @@ int reportOnLevel(const std::string& levelPath, const std::string& mapPath, floa
     if (!level.error.empty()) {
         return unusableBecause(level.error);
     }
-    // A failing report always leaves a picture, so every report needs the sheet and a place to
-    // put it, decided before anything is checked or written.
+    const std::string cannotRun = whyReportCannotRun(levelPath, mapPath);
+    if (!cannotRun.empty()) {
+        return unusableBecause(cannotRun);
+    }
     const Picture sheet = readSheet();
-    if (sheet.empty()) {
-        return noSheet();
-    }
-    const fs::path picturePath = mapPath.empty() ? reportPicturePath(levelPath) : fs::path(mapPath);
-    const std::string noPlace = cannotWriteInto(picturePath.parent_path());
-    if (!noPlace.empty()) {
-        return unusableBecause(noPlace);
-    }
-    if (ensureGlContext() == nullptr) {
-        return unusableBecause("no display to make the hidden GL context on");
-    }
+    const fs::path picturePath = picturePathFor(levelPath, mapPath);
     // The game's own classes say what they load on standard output; the report is all this says.
     std::unique_ptr<World> world;
     captureStdout([&] {

@@ -12,3 +12,8 @@ int reportOnLevel(const std::string& levelPath, const std::string& mapPath, floa
 
 // Draws the tile legend from the terrain sheet; no GL.
 int drawLegend(const std::string& path);
+
+// Empty when the report on levelPath can run: the terrain sheet is read, the picture it may draw
+// has a folder it can be written in, and the hidden GL context is made. Otherwise why not, in
+// one line. A command that writes a level before its report asks this first.
+std::string whyReportCannotRun(const std::string& levelPath, const std::string& mapPath);

@@ -12,10 +12,44 @@
 namespace fs = std::filesystem;
 
 namespace {
+// ---- Tuning ---------------------------------------------------------------------------------
 constexpr mode_t newFileMode = 0666; // narrowed by the umask, as any new file is
+constexpr int mostLinks = 40;        // links followed in a row, as the system's own lookup does
+constexpr mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 std::string failure(const std::string& path, const std::string& what) {
     return path + ": " + what + " (" + std::strerror(errno) + "); the file was left as it was";
+}
+
+// The file a path names once its symbolic links are followed, so that a link is written through
+// rather than replaced by a plain file. Empty, with why in why, when no file can be named.
+std::string linkedFile(const std::string& path, std::string& why) {
+    std::string file = path;
+    for (int links = 0; links <= mostLinks; ++links) {
+        struct stat entry {};
+        if (::lstat(file.c_str(), &entry) != 0) {
+            if (errno == ENOENT) {
+                return file; // a new file, or the file a dangling link names
+            }
+            why = failure(path, "cannot be looked up");
+            return std::string();
+        }
+        if (!S_ISLNK(entry.st_mode)) {
+            return file;
+        }
+        std::string target(static_cast<size_t>(entry.st_size) + 1, '\0');
+        const ssize_t length = ::readlink(file.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<size_t>(length) >= target.size()) {
+            why = failure(path, "its link cannot be read");
+            return std::string();
+        }
+        target.resize(static_cast<size_t>(length));
+        const fs::path named(target);
+        file = named.is_absolute() ? target : (fs::path(file).parent_path() / named).string();
+    }
+    errno = ELOOP;
+    why = failure(path, "cannot be followed");
+    return std::string();
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -48,18 +82,27 @@ std::string formatLevel(const TileGrid& grid) {
     return text;
 }
 
-std::string replaceFile(const std::string& path, const std::string& text) {
+std::string replaceFile(const std::string& linkPath, const std::string& text) {
+    std::string unfollowed;
+    const std::string path = linkedFile(linkPath, unfollowed);
+    if (path.empty()) {
+        return unfollowed;
+    }
     const fs::path target(path);
     struct stat existing {};
     const bool replacing = ::stat(path.c_str(), &existing) == 0;
     if (replacing && !S_ISREG(existing.st_mode)) {
-        return path + ": is not a regular file; it was left as it was";
+        return linkPath + ": is not a regular file; it was left as it was";
+    }
+    // A rename needs only the folder's permission; a file its owner made read-only stays so.
+    if (replacing && ((existing.st_mode & writeBits) == 0 || ::access(path.c_str(), W_OK) != 0)) {
+        return linkPath + ": is read-only; it was left as it was";
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        return failure(path, "cannot make a temporary file beside it");
+        return failure(linkPath, "cannot make a temporary file beside it");
     }
     const mode_t mode = replacing ? (existing.st_mode & 07777) : [] {
         const mode_t mask = ::umask(0);
@@ -68,7 +111,7 @@ std::string replaceFile(const std::string& path, const std::string& text) {
     }();
     // Whatever fails, the temporary file goes and the target is not touched.
     const auto abandon = [&](const std::string& what) {
-        const std::string why = failure(path, what);
+        const std::string why = failure(linkPath, what);
         ::unlink(temporary.c_str());
         return why;
     };

@@ -10,6 +10,8 @@ std::string formatLevel(const TileGrid& grid);
 
 // Puts text in place of path's contents through a temporary file in the same folder and a
 // rename, so that a failure at any point (a full disk, a killed process) leaves either the old
-// file whole or the new one whole, never a mix. A file that is replaced keeps its permissions.
-// Returns an empty string, or one line saying why the file was left as it was.
+// file whole or the new one whole, never a mix, and nothing beside it. A file that is replaced
+// keeps its permissions; a symbolic link is written through to the file it names; a read-only
+// file, or anything but a plain file, is refused. Returns an empty string, or one line saying why
+// the file was left as it was.
 std::string replaceFile(const std::string& path, const std::string& text);

@@ -13,9 +13,6 @@ constexpr int zlibWindowBits = 15; // the largest window, as Tiled compresses
 constexpr int gzipWrapper = 16;    // added to the window bits: expect a gzip header, not zlib's
 constexpr size_t bytesPerGid = 4;  // little-endian 32-bit unsigned
 constexpr unsigned char noSextet = 0xff;
-// Far past any level the game could build (it makes a GL object a block), and small enough that
-// unpacking a map that claims more cannot exhaust memory.
-constexpr size_t mostTiles = size_t(1) << 24;
 
 LayerGids failed(const std::string& why) {
     return {{}, why};
@@ -146,10 +143,8 @@ LayerGids layerOf(std::vector<std::uint32_t> gids, size_t tiles) {
 
 LayerGids decodeLayerData(const std::string& encoding, const std::string& compression,
                           const std::string& text, size_t tiles) {
-    if (tiles > mostTiles) {
-        return failed("the map's " + std::to_string(tiles) + " tiles are more than a level holds");
-    }
-    if (encoding == "csv" && compression.empty()) {
+    // Tiled reads CSV whatever compression it is told.
+    if (encoding == "csv") {
         return fromCsv(text, tiles);
     }
     if (encoding != "base64") {

@@ -13,7 +13,8 @@ struct LayerGids {
 };
 
 // Decodes layer data as Tiled writes it: encoding "csv", or "base64" with compression "" (none),
-// "zlib", "gzip" or "zstd". The layer must hold exactly tiles ids.
+// "zlib", "gzip" or "zstd"; CSV ignores a compression, as Tiled does. The layer must hold exactly
+// tiles ids; unpacking stops past them, so tiles (no more than the import's limit) bounds memory.
 LayerGids decodeLayerData(const std::string& encoding, const std::string& compression,
                           const std::string& text, size_t tiles);
 

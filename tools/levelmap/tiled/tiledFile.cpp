@@ -1,9 +1,12 @@
 #include "tiledFile.h"
 
+#include "importLimits.h"
 #include "tmjFormat.h"
 #include "tmxFormat.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,31 +26,52 @@ Format formatOf(const std::string& text) {
     if (at < text.size() && text[at] == '<') {
         return Format::xml;
     }
-    if (at < text.size() && text[at] == '{') {
+    if (at < text.size() && (text[at] == '{' || text[at] == '[')) {
         return Format::json;
     }
     return Format::neither;
 }
 
-// Empty when the file cannot be read: not there, a directory, no permission.
-bool readText(const std::string& path, std::string& text) {
+// Empty when text holds the file; otherwise why it cannot be read. The file system is asked
+// only through calls that report, never throw: a loop of links or a name too long is an answer.
+std::string readText(const std::string& path, std::string& text) {
+    if (path.find('\0') != std::string::npos) {
+        return "no such file: its name holds a NUL byte";
+    }
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
-        return false;
+    const fs::file_status status = fs::status(path, error);
+    if (error) {
+        return error == std::errc::no_such_file_or_directory ? "no such file"
+                                                             : "cannot be read: " + error.message();
+    }
+    if (!fs::is_regular_file(status)) {
+        return fs::is_directory(status) ? "a folder, not a file" : "not a plain file";
+    }
+    const std::uintmax_t bytes = fs::file_size(path, error);
+    if (!error && bytes > static_cast<std::uintmax_t>(ImportLimits::mostFileBytes)) {
+        return "cannot be read: its " + std::to_string(bytes) + " bytes are more than the " +
+               std::to_string(ImportLimits::mostFileBytes) + " a map of the largest level takes";
     }
     std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::string("cannot be read: ") + std::strerror(errno);
+    }
     std::ostringstream contents;
     contents << in.rdbuf();
+    if (in.bad()) {
+        return "cannot be read";
+    }
     text = contents.str();
-    return static_cast<bool>(in);
+    return std::string();
 }
 } // namespace
 
 TiledMap readTiledMap(const std::string& path) {
     std::string text;
-    if (!readText(path, text)) {
+    const std::string unreadable = readText(path, text);
+    if (!unreadable.empty()) {
         TiledMap map;
-        map.error = fs::exists(path) ? "cannot be read" : "no such file";
+        map.error = unreadable;
         return map;
     }
     const fs::path folder = fs::path(path).parent_path();
@@ -70,8 +94,9 @@ TiledMap readTiledMap(const std::string& path) {
 TiledTileset readTilesetFile(const std::string& path) {
     std::string text;
     TiledTileset tileset;
-    if (!readText(path, text)) {
-        tileset.problem = "its file " + path + " cannot be read";
+    const std::string unreadable = readText(path, text);
+    if (!unreadable.empty()) {
+        tileset.problem = "its file " + path + ": " + unreadable;
         return tileset;
     }
     switch (formatOf(text)) {
@@ -86,7 +111,7 @@ TiledTileset readTilesetFile(const std::string& path) {
         break;
     }
     if (!tileset.problem.empty()) {
-        tileset.problem = "its file " + path + " is " + tileset.problem;
+        tileset.problem = "its file " + path + ": " + tileset.problem;
     }
     return tileset;
 }

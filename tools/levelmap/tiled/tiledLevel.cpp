@@ -1,10 +1,12 @@
 #include "tiledLevel.h"
 
+#include "importLimits.h"
 #include "sceneStart.h"
 #include "tiledFile.h"
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 namespace {
 // ---- Tuning ---------------------------------------------------------------------------------
@@ -38,56 +40,66 @@ std::string quotedNames(const std::vector<TiledTileLayer>& layers) {
     return names;
 }
 
-// The tileset a global id belongs to, as Tiled decides: the one with the largest first id not
-// above it. Null when every tileset starts above it.
-const TiledTileset* ownerOf(const std::vector<TiledTileset>& tilesets, std::uint32_t gid) {
+// The tileset a global id belongs to, as Tiled 1.8 decides: the one with the largest first id not
+// above it and, of tilesets that share a first id, the last in the map (Tiled saves an empty
+// tileset with the first id of the one after it). Null when every tileset starts above it.
+const TiledTileset* ownerOf(const std::vector<TiledTileset>& tilesets, std::uint32_t id) {
     const TiledTileset* owner = nullptr;
     for (const TiledTileset& tileset : tilesets) {
-        if (tileset.firstGid <= gid && (owner == nullptr || tileset.firstGid > owner->firstGid)) {
+        if (tileset.firstGid <= id && (owner == nullptr || tileset.firstGid >= owner->firstGid)) {
             owner = &tileset;
         }
     }
     return owner;
 }
 
-const TiledTileset* terrainOf(const std::vector<TiledTileset>& tilesets) {
-    for (const TiledTileset& tileset : tilesets) {
-        if (tileset.problem.empty() && unlikeTerrainSheet(tileset.shape).empty()) {
-            return &tileset;
-        }
-    }
-    return nullptr;
+// Empty when the tileset is the terrain sheet, whichever of the map's copies of it.
+std::string unlikeTerrain(const TiledTileset& tileset) {
+    return tileset.problem.empty() ? unlikeTerrainSheet(tileset.shape) : tileset.problem;
 }
 
-std::string whyNotTerrain(const std::vector<TiledTileset>& tilesets) {
+std::string whyNoTerrain(const std::vector<TiledTileset>& tilesets) {
     if (tilesets.empty()) {
         return "it has no tileset; it needs the terrain sheet's, terrainFile/terrain.tsx";
     }
-    const TiledTileset& first = tilesets.front();
-    return "its tileset \"" + first.shape.name + "\" is not the terrain sheet: " +
-           (first.problem.empty() ? unlikeTerrainSheet(first.shape) : first.problem);
+    std::string why;
+    for (const TiledTileset& tileset : tilesets) {
+        if (unlikeTerrain(tileset).empty()) {
+            return std::string();
+        }
+        why +=
+            (why.empty() ? "" : "; ") + ("its tileset \"" + tileset.shape.name +
+                                         "\" is not the terrain sheet: " + unlikeTerrain(tileset));
+    }
+    return why;
 }
 
-// Empty when the cell holds no tile or a terrain tile; otherwise what is wrong with it.
+// Empty when the cell holds no tile or a terrain tile, with its code in code; otherwise what is
+// wrong with it.
 std::string problemWith(std::uint32_t gid, const std::vector<TiledTileset>& tilesets,
-                        const TiledTileset& terrain) {
-    if (gid == 0) {
-        return std::string();
+                        unsigned int& code) {
+    code = 0;
+    const std::uint32_t id = gid & ~flipBits;
+    if (id == 0) {
+        return std::string(); // Tiled reads a flipped nothing as nothing
     }
     if ((gid & flipBits) != 0) {
         return "a flipped or rotated tile, which the game cannot draw";
     }
-    const TiledTileset* owner = ownerOf(tilesets, gid);
+    const TiledTileset* owner = ownerOf(tilesets, id);
     if (owner == nullptr) {
-        return "global id " + std::to_string(gid) + ", which no tileset holds";
+        return "global id " + std::to_string(id) + ", which no tileset holds";
     }
-    if (owner != &terrain) {
-        return "a tile of the tileset \"" + owner->shape.name + "\", not of the terrain sheet";
+    const std::string unlike = unlikeTerrain(*owner);
+    if (!unlike.empty()) {
+        return "a tile of the tileset \"" + owner->shape.name +
+               "\", which is not the terrain sheet: " + unlike;
     }
-    if (gid - terrain.firstGid >= static_cast<std::uint32_t>(TerrainSheet::tileCount)) {
-        return "global id " + std::to_string(gid) + ", past the terrain sheet's last tile (" +
-               std::to_string(terrain.firstGid + TerrainSheet::tileCount - 1) + ")";
+    if (id - owner->firstGid >= static_cast<std::uint32_t>(TerrainSheet::tileCount)) {
+        return "global id " + std::to_string(id) + ", past the terrain sheet's last tile (" +
+               std::to_string(std::uint64_t(owner->firstGid) + TerrainSheet::tileCount - 1) + ")";
     }
+    code = id - owner->firstGid;
     return std::string();
 }
 
@@ -102,10 +114,6 @@ std::string mapProblem(const TiledMap& map) {
     if (map.orientation != "orthogonal") {
         return "a map of \"" + map.orientation + "\" orientation, not orthogonal";
     }
-    if (map.width <= 0 || map.height <= 0) {
-        return "a map of " + std::to_string(map.width) + " x " + std::to_string(map.height) +
-               " tiles, which holds no level";
-    }
     if (map.tileLayers.empty()) {
         return "no tile layer; the level is one tile layer";
     }
@@ -114,14 +122,38 @@ std::string mapProblem(const TiledMap& map) {
                quotedNames(map.tileLayers) +
                ", where the level is one; merge them into one in Tiled (Layer, Merge Layer Down)";
     }
-    if (terrainOf(map.tilesets) == nullptr) {
-        return whyNotTerrain(map.tilesets);
+    const std::string noTerrain = whyNoTerrain(map.tilesets);
+    if (!noTerrain.empty()) {
+        return noTerrain;
     }
     const TiledTileLayer& layer = map.tileLayers.front();
     if (!layer.data.error.empty()) {
         return "layer \"" + layer.name + "\": " + layer.data.error;
     }
     return std::string();
+}
+
+LevelFile levelOfReadMap(const TiledMap& map) {
+    LevelFile level;
+    level.error = mapProblem(map);
+    if (!level.error.empty()) {
+        return level;
+    }
+    const TiledTileLayer& layer = map.tileLayers.front();
+    const size_t width = static_cast<size_t>(map.width);
+    level.grid.assign(static_cast<size_t>(map.height), std::vector<unsigned int>(width, 0));
+    for (size_t i = 0; i < layer.data.gids.size(); ++i) {
+        const size_t x = i % width, y = i / width;
+        const std::string cell = problemWith(layer.data.gids[i], map.tilesets, level.grid[y][x]);
+        if (!cell.empty()) {
+            level.error = "layer \"" + layer.name + "\" at x " + std::to_string(x) + ", y " +
+                          std::to_string(y) + " (line " + std::to_string(y + 1) + ", column " +
+                          std::to_string(x + 1) + " of the level): " + cell;
+            level.grid.clear();
+            return level;
+        }
+    }
+    return level;
 }
 } // namespace
 
@@ -155,28 +187,14 @@ LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath) {
 
 LevelFile levelOfMap(const std::string& path) {
     LevelFile level;
-    const TiledMap map = readTiledMap(path);
-    const std::string problem = mapProblem(map);
-    if (!problem.empty()) {
-        level.error = path + ": " + problem;
-        return level;
+    try {
+        level = levelOfReadMap(readTiledMap(path));
+    } catch (const std::bad_alloc&) {
+        level = LevelFile();
+        level.error = "more than this machine's memory holds";
     }
-    const TiledTileset& terrain = *terrainOf(map.tilesets);
-    const TiledTileLayer& layer = map.tileLayers.front();
-    const size_t width = static_cast<size_t>(map.width);
-    level.grid.assign(static_cast<size_t>(map.height), std::vector<unsigned int>(width, 0));
-    for (size_t i = 0; i < layer.data.gids.size(); ++i) {
-        const std::uint32_t gid = layer.data.gids[i];
-        const size_t x = i % width, y = i / width;
-        const std::string cell = problemWith(gid, map.tilesets, terrain);
-        if (!cell.empty()) {
-            level.error = path + ": layer \"" + layer.name + "\" at x " + std::to_string(x) +
-                          ", y " + std::to_string(y) + " (line " + std::to_string(y + 1) +
-                          ", column " + std::to_string(x + 1) + " of the level): " + cell;
-            level.grid.clear();
-            return level;
-        }
-        level.grid[y][x] = gid == 0 ? 0 : gid - terrain.firstGid;
+    if (!level.error.empty()) {
+        level.error = printable(path + ": " + level.error);
     }
     return level;
 }

@@ -17,7 +17,10 @@ struct LevelAsMap {
 };
 LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath);
 
-// The level a map file holds, or one line (the path first) saying why taking it would lose or
-// change something: not a map, infinite, not orthogonal, not exactly one tile layer, no terrain
-// sheet, or a cell that is flipped, from another tileset, or past the sheet.
+// The level a map file holds, read as Tiled 1.8 reads the map: each global id goes to its tileset
+// as Tiled resolves it, and a tile k of any copy of the terrain sheet is code k. Otherwise one line
+// (the path first, control characters escaped) saying why taking it would lose or change
+// something: not a map, larger than the import takes, infinite, not orthogonal, not exactly one
+// tile layer covering the map, no terrain sheet, or a cell that is flipped, from another tileset,
+// or past the sheet. Never throws.
 LevelFile levelOfMap(const std::string& path);

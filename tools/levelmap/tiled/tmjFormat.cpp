@@ -1,8 +1,12 @@
 #include "tmjFormat.h"
 
+#include "importLimits.h"
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 using Json = nlohmann::ordered_json;
 
@@ -10,103 +14,287 @@ namespace {
 // ---- Tuning ---------------------------------------------------------------------------------
 const char* const formatVersion = "1.8";
 constexpr int indent = 1; // spaces a level, as Tiled writes
+constexpr long long largestCount = std::numeric_limits<int>::max();
+constexpr long long largestGid = std::numeric_limits<std::uint32_t>::max();
 
-Json parse(const std::string& text) {
-    return Json::parse(text, nullptr, false);
+// A field of a kind Tiled never writes there (a width in quotes, a type that is a number) ends
+// the reading in one line that names it. Thrown only within this file.
+struct WrongField {
+    std::string why;
+};
+
+const char* kindOf(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "true or false";
+    case Json::value_t::string:
+        return "text";
+    case Json::value_t::array:
+        return "a list";
+    case Json::value_t::object:
+        return "an object";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+        return "a number";
+    default:
+        return "not a JSON value";
+    }
 }
 
-TilesetShape shapeOf(const Json& tileset) {
+// Where a field is, as the start of the sentence that names it: "its ", "its tileset 2's ".
+[[noreturn]] void wrongField(const std::string& where, const char* key, const Json& value,
+                             const char* wanted) {
+    throw WrongField{where + "\"" + key + "\" is " + kindOf(value) + ", not " + wanted};
+}
+
+const Json* field(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() ? &*found : nullptr;
+}
+
+std::string text(const Json& object, const char* key, const std::string& where,
+                 const std::string& absent = std::string()) {
+    const Json* value = field(object, key);
+    if (value == nullptr) {
+        return absent;
+    }
+    if (!value->is_string()) {
+        wrongField(where, key, *value, "text");
+    }
+    return value->get_ref<const std::string&>();
+}
+
+// Any JSON number, its value kept whole or not at all: never cast before it is checked. Tiled
+// reads a number written as text ("3") as the number, and so does the import.
+std::optional<MapNumber> numberOf(const Json& value) {
+    if (value.is_string()) {
+        const MapNumber number = numberFromText(value.get_ref<const std::string&>());
+        return number.value ? std::optional<MapNumber>(number) : std::nullopt;
+    }
+    if (!value.is_number()) {
+        return std::nullopt;
+    }
+    const std::string written = value.dump();
+    if (value.is_number_unsigned()) {
+        const auto whole = value.get<std::uint64_t>();
+        return numberFromInteger(written,
+                                 whole > std::uint64_t(std::numeric_limits<long long>::max())
+                                     ? std::numeric_limits<long long>::max()
+                                     : static_cast<long long>(whole));
+    }
+    if (value.is_number_integer()) {
+        return numberFromInteger(written, value.get<std::int64_t>());
+    }
+    return numberFromDouble(written, value.get<double>());
+}
+
+// Tiled leaves out a number that is 0, and reads a missing one as 0.
+MapNumber number(const Json& object, const char* key, const std::string& where) {
+    const Json* value = field(object, key);
+    if (value == nullptr) {
+        return {"0", 0};
+    }
+    const std::optional<MapNumber> read = numberOf(*value);
+    if (!read) {
+        wrongField(where, key, *value, "a number");
+    }
+    return *read;
+}
+
+bool flag(const Json& object, const char* key, const std::string& where) {
+    const Json* value = field(object, key);
+    if (value == nullptr) {
+        return false;
+    }
+    if (value->is_boolean()) {
+        return value->get<bool>();
+    }
+    const std::optional<MapNumber> read = numberOf(*value);
+    if (!read || !read->value) {
+        wrongField(where, key, *value, "true or false");
+    }
+    return *read->value != 0; // Tiled reads a number as true unless it is 0
+}
+
+long long numberWithin(const Json& object, const char* key, const std::string& where,
+                       long long highest) {
+    long long value = 0;
+    const std::string problem = takeNumber(key, number(object, key, where), 0, highest, value);
+    if (!problem.empty()) {
+        throw WrongField{where + problem};
+    }
+    return value;
+}
+
+const Json& list(const Json& object, const char* key, const std::string& where) {
+    static const Json none = Json::array();
+    const Json* value = field(object, key);
+    if (value == nullptr) {
+        return none;
+    }
+    if (!value->is_array()) {
+        wrongField(where, key, *value, "a list");
+    }
+    return *value;
+}
+
+TilesetShape shapeOf(const Json& tileset, const std::string& where) {
     TilesetShape shape;
-    shape.name = tileset.value("name", "");
-    shape.tileWidth = tileset.value("tilewidth", 0);
-    shape.tileHeight = tileset.value("tileheight", 0);
-    shape.columns = tileset.value("columns", 0);
-    shape.tileCount = tileset.value("tilecount", 0);
-    shape.image = tileset.value("image", "");
+    shape.name = text(tileset, "name", where);
+    shape.tileWidth = static_cast<int>(numberWithin(tileset, "tilewidth", where, largestCount));
+    shape.tileHeight = static_cast<int>(numberWithin(tileset, "tileheight", where, largestCount));
+    shape.columns = static_cast<int>(numberWithin(tileset, "columns", where, largestCount));
+    shape.tileCount = static_cast<int>(numberWithin(tileset, "tilecount", where, largestCount));
+    shape.image = text(tileset, "image", where);
     return shape;
 }
 
-LayerGids readData(const Json& layer, size_t tiles) {
-    const Json& data = layer.at("data");
+LayerGids readData(const Json& layer, const Json& data, const std::string& where, size_t tiles) {
     if (data.is_string()) {
-        return decodeLayerData(layer.value("encoding", "csv"), layer.value("compression", ""),
-                               data.get<std::string>(), tiles);
+        return decodeLayerData(text(layer, "encoding", where, "csv"),
+                               text(layer, "compression", where),
+                               data.get_ref<const std::string&>(), tiles);
+    }
+    if (!data.is_array()) {
+        wrongField(where, "data", data, "a list or text");
     }
     std::vector<std::uint32_t> gids;
+    gids.reserve(std::min(data.size(), tiles + 1));
     for (const Json& gid : data) {
-        if (!gid.is_number_unsigned() ||
-            gid.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
-            return {{}, "its data holds " + gid.dump() + ", which is not a tile id"};
+        const std::optional<MapNumber> read = numberOf(gid);
+        const std::optional<long long> id =
+            read ? within(*read, 0, largestGid) : std::optional<long long>();
+        if (!id) {
+            return {{},
+                    "its data holds " + (read ? read->text : std::string(kindOf(gid))) +
+                        " at cell " + std::to_string(gids.size() + 1) + ", which is not a tile id"};
         }
-        gids.push_back(gid.get<std::uint32_t>());
+        gids.push_back(static_cast<std::uint32_t>(*id));
     }
     return layerOf(std::move(gids), tiles);
 }
 
-void readLayers(const Json& layers, TiledMap& map) {
-    const size_t tiles = static_cast<size_t>(map.width) * static_cast<size_t>(map.height);
+TiledTileLayer tileLayerOf(const Json& layer, const TiledMap& map) {
+    TiledTileLayer read{text(layer, "name", "a layer's "), {}};
+    const std::string where = "its layer \"" + read.name + "\"'s ";
+    const std::string placement = placementProblem(
+        number(layer, "x", where), number(layer, "y", where), number(layer, "width", where),
+        number(layer, "height", where), map.width, map.height);
+    const Json* data = field(layer, "data");
+    if (!placement.empty()) {
+        read.data.error = placement;
+    } else if (data == nullptr) {
+        read.data.error = "it holds no data";
+    } else {
+        read.data = readData(layer, *data, where,
+                             static_cast<size_t>(map.width) * static_cast<size_t>(map.height));
+    }
+    return read;
+}
+
+// Groups are walked where they lie, never copied, and no deeper than any real map nests them.
+void readLayers(const Json& layers, int depth, TiledMap& map) {
     for (const Json& layer : layers) {
-        const std::string type = layer.value("type", "");
+        if (!map.error.empty()) {
+            return;
+        }
+        if (!layer.is_object()) {
+            throw WrongField{"its layers hold " + std::string(kindOf(layer)) + ", not a layer"};
+        }
+        const std::string type = text(layer, "type", "a layer's ");
         if (type == "group") {
-            readLayers(layer.value("layers", Json::array()), map);
+            if (depth == ImportLimits::deepestGroup) {
+                map.error = groupTooDeep(text(layer, "name", "a group's "));
+                return;
+            }
+            readLayers(list(layer, "layers", "a group's "), depth + 1, map);
         } else if (type == "tilelayer") {
-            map.tileLayers.push_back({layer.value("name", ""),
-                                      layer.contains("data") ? readData(layer, tiles)
-                                                             : LayerGids{{}, "it holds no data"}});
+            map.tileLayers.push_back(tileLayerOf(layer, map));
         }
     }
 }
 
 TiledMap mapOf(const Json& root, const ExternalTilesetReader& readExternal) {
     TiledMap map;
-    map.orientation = root.value("orientation", "");
-    map.infinite = root.value("infinite", false);
-    map.width = root.value("width", 0);
-    map.height = root.value("height", 0);
-    for (const Json& entry : root.value("tilesets", Json::array())) {
-        const std::string source = entry.value("source", "");
-        TiledTileset tileset =
-            source.empty() ? TiledTileset{0, shapeOf(entry), std::string()} : readExternal(source);
-        tileset.firstGid = entry.value("firstgid", 0u);
+    map.orientation = text(root, "orientation", "its ");
+    map.infinite = flag(root, "infinite", "its ");
+    const MapNumber width = number(root, "width", "its "), height = number(root, "height", "its ");
+    map.error = sizeProblem(width, height);
+    if (!map.error.empty()) {
+        return map;
+    }
+    map.width = static_cast<int>(*width.value);
+    map.height = static_cast<int>(*height.value);
+    const Json& tilesets = list(root, "tilesets", "its ");
+    for (size_t i = 0; i < tilesets.size(); ++i) {
+        const Json& entry = tilesets[i];
+        const std::string where = "its tileset " + std::to_string(i + 1) + "'s ";
+        if (!entry.is_object()) {
+            throw WrongField{"its tileset " + std::to_string(i + 1) + " is " + kindOf(entry) +
+                             ", not an object"};
+        }
+        const std::string source = text(entry, "source", where);
+        TiledTileset tileset = source.empty()
+                                   ? TiledTileset{0, shapeOf(entry, where), std::string()}
+                                   : readExternal(source);
+        tileset.firstGid =
+            static_cast<std::uint32_t>(numberWithin(entry, "firstgid", where, largestGid));
         if (tileset.shape.name.empty()) {
             tileset.shape.name = source;
         }
         map.tilesets.push_back(tileset);
     }
-    readLayers(root.value("layers", Json::array()), map);
+    readLayers(list(root, "layers", "its "), 0, map);
     return map;
+}
+
+// Empty when root is a JSON object of Tiled's type; otherwise why not.
+std::string typeProblem(const Json& root, const char* type) {
+    if (root.is_discarded()) {
+        return "not well-formed JSON";
+    }
+    if (!root.is_object()) {
+        return std::string("its JSON is ") + kindOf(root) + ", not an object";
+    }
+    const std::string written = text(root, "type", "its ");
+    if (written != type) {
+        return std::string("its JSON is not of type \"") + type + "\"";
+    }
+    return std::string();
 }
 } // namespace
 
 TiledMap parseTmj(const std::string& text, const ExternalTilesetReader& readExternal) {
-    const Json root = parse(text);
+    const Json root = Json::parse(text, nullptr, false);
     TiledMap map;
-    if (root.is_discarded()) {
-        map.error = "not a Tiled map: not well-formed JSON";
-    } else if (!root.is_object() || root.value("type", "") != "map") {
-        map.error = "not a Tiled map: its JSON is not of type \"map\"";
-    } else {
-        // A key of the wrong kind (a width in quotes, say) is as broken as bad JSON.
-        try {
+    try {
+        map.error = typeProblem(root, "map");
+        if (map.error.empty()) {
             return mapOf(root, readExternal);
-        } catch (const Json::exception& wrongKind) {
-            map.error = std::string("not a Tiled map: ") + wrongKind.what();
         }
+        map.error = "not a Tiled map: " + map.error;
+    } catch (const WrongField& wrong) {
+        map = TiledMap();
+        map.error = wrong.why;
     }
     return map;
 }
 
 TiledTileset parseTsj(const std::string& text) {
-    const Json root = parse(text);
+    const Json root = Json::parse(text, nullptr, false);
     TiledTileset tileset;
-    if (root.is_discarded() || !root.is_object() || root.value("type", "") != "tileset") {
-        tileset.problem = "not a Tiled tileset";
-        return tileset;
-    }
     try {
-        tileset.shape = shapeOf(root);
-    } catch (const Json::exception&) {
-        tileset.problem = "not a Tiled tileset";
+        tileset.problem = typeProblem(root, "tileset");
+        if (tileset.problem.empty()) {
+            tileset.shape = shapeOf(root, "its ");
+            return tileset;
+        }
+        tileset.problem = "not a Tiled tileset: " + tileset.problem;
+    } catch (const WrongField& wrong) {
+        tileset.problem = wrong.why;
     }
     return tileset;
 }

@@ -1,10 +1,13 @@
 #include "tmxFormat.h"
 
+#include "importLimits.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <cstdlib>
+#include <cctype>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -15,6 +18,8 @@ namespace {
 // file is reported in one line by the caller.
 constexpr int parseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 const char* const formatVersion = "1.8";
+constexpr long long largestCount = std::numeric_limits<int>::max();
+constexpr long long largestGid = std::numeric_limits<std::uint32_t>::max();
 
 using Document = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 
@@ -36,8 +41,10 @@ std::string attribute(xmlNode* node, const char* name) {
     return text;
 }
 
-long number(xmlNode* node, const char* name) {
-    return std::strtol(attribute(node, name).c_str(), nullptr, 10);
+// Tiled leaves out a number that is 0, and reads a missing one as 0.
+MapNumber number(xmlNode* node, const char* name) {
+    return xmlHasProp(node, xml(name)) != nullptr ? numberFromText(attribute(node, name))
+                                                  : MapNumber{"0", 0};
 }
 
 std::string contentOf(xmlNode* node) {
@@ -56,26 +63,69 @@ xmlNode* firstChild(xmlNode* node, const char* name) {
     return nullptr;
 }
 
-Document parse(const std::string& text) {
-    return Document(
-        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, parseOptions),
-        xmlFreeDoc);
+// Null, with libxml2's own reason in error, when the text is not well-formed XML.
+Document parse(const std::string& text, std::string& error) {
+    if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        error = "too large for the XML reader";
+        return Document(nullptr, xmlFreeDoc);
+    }
+    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
+                                                                               xmlFreeParserCtxt);
+    if (!context) {
+        error = "no memory for the XML reader";
+        return Document(nullptr, xmlFreeDoc);
+    }
+    Document document(xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()),
+                                        nullptr, nullptr, parseOptions),
+                      xmlFreeDoc);
+    if (!document) {
+        const xmlError* why = xmlCtxtGetLastError(context.get());
+        error = "not well-formed XML";
+        if (why != nullptr && why->message != nullptr) {
+            std::string message(why->message);
+            while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back()))) {
+                message.pop_back();
+            }
+            error += " (line " + std::to_string(why->line) + ": " + message + ")";
+        }
+        return document;
+    }
+    // An entity declared in the file could stand for any amount of text, or for another file on
+    // the machine; Tiled never writes one.
+    const xmlDtd* declarations = xmlGetIntSubset(document.get());
+    if (declarations != nullptr &&
+        (declarations->entities != nullptr || declarations->pentities != nullptr)) {
+        error = "its XML declares entities, which Tiled never writes";
+        return Document(nullptr, xmlFreeDoc);
+    }
+    return document;
 }
 
-TilesetShape shapeOf(xmlNode* tileset) {
-    TilesetShape shape;
-    shape.name = attribute(tileset, "name");
-    shape.tileWidth = static_cast<int>(number(tileset, "tilewidth"));
-    shape.tileHeight = static_cast<int>(number(tileset, "tileheight"));
-    shape.columns = static_cast<int>(number(tileset, "columns"));
-    shape.tileCount = static_cast<int>(number(tileset, "tilecount"));
-    if (xmlNode* image = firstChild(tileset, "image")) {
+TiledTileset tilesetOf(xmlNode* node) {
+    TiledTileset tileset;
+    TilesetShape& shape = tileset.shape;
+    shape.name = attribute(node, "name");
+    const std::pair<const char*, int*> counts[] = {{"tilewidth", &shape.tileWidth},
+                                                   {"tileheight", &shape.tileHeight},
+                                                   {"columns", &shape.columns},
+                                                   {"tilecount", &shape.tileCount}};
+    for (const auto& [field, count] : counts) {
+        long long value = 0;
+        const std::string problem = takeNumber(field, number(node, field), 0, largestCount, value);
+        if (!problem.empty()) {
+            tileset.problem = "its " + problem;
+            return tileset;
+        }
+        *count = static_cast<int>(value);
+    }
+    if (xmlNode* image = firstChild(node, "image")) {
         shape.image = attribute(image, "source");
     }
-    return shape;
+    return tileset;
 }
 
-// Without an encoding, Tiled writes one <tile gid="..."/> element per cell, gid 0 left out.
+// Without an encoding, Tiled writes one <tile gid="..."/> element per cell, and no gid for an
+// empty one.
 LayerGids readData(xmlNode* data, size_t tiles) {
     const std::string encoding = attribute(data, "encoding");
     if (!encoding.empty()) {
@@ -83,24 +133,48 @@ LayerGids readData(xmlNode* data, size_t tiles) {
     }
     std::vector<std::uint32_t> gids;
     for (xmlNode* tile = data->children; tile != nullptr; tile = tile->next) {
-        if (named(tile, "tile")) {
-            gids.push_back(static_cast<std::uint32_t>(
-                std::strtoul(attribute(tile, "gid").c_str(), nullptr, 10)));
+        if (!named(tile, "tile")) {
+            continue;
         }
+        long long gid = 0;
+        const std::string problem = takeNumber("gid", number(tile, "gid"), 0, largestGid, gid);
+        if (!problem.empty()) {
+            return {{}, "its tile " + std::to_string(gids.size() + 1) + "'s " + problem};
+        }
+        gids.push_back(static_cast<std::uint32_t>(gid));
     }
     return layerOf(std::move(gids), tiles);
 }
 
-void readLayers(xmlNode* parent, TiledMap& map) {
-    const size_t tiles = static_cast<size_t>(map.width) * static_cast<size_t>(map.height);
-    for (xmlNode* child = parent->children; child != nullptr; child = child->next) {
+TiledTileLayer tileLayerOf(xmlNode* layer, const TiledMap& map) {
+    TiledTileLayer read{attribute(layer, "name"), {}};
+    const std::string placement =
+        placementProblem(number(layer, "x"), number(layer, "y"), number(layer, "width"),
+                         number(layer, "height"), map.width, map.height);
+    xmlNode* data = firstChild(layer, "data");
+    if (!placement.empty()) {
+        read.data.error = placement;
+    } else if (data == nullptr) {
+        read.data.error = "it holds no data";
+    } else {
+        read.data =
+            readData(data, static_cast<size_t>(map.width) * static_cast<size_t>(map.height));
+    }
+    return read;
+}
+
+// Groups are followed no deeper than any real map nests them, so no file can run the stack out.
+void readLayers(xmlNode* parent, int depth, TiledMap& map) {
+    for (xmlNode* child = parent->children; child != nullptr && map.error.empty();
+         child = child->next) {
         if (named(child, "group")) {
-            readLayers(child, map);
+            if (depth == ImportLimits::deepestGroup) {
+                map.error = groupTooDeep(attribute(child, "name"));
+                return;
+            }
+            readLayers(child, depth + 1, map);
         } else if (named(child, "layer")) {
-            xmlNode* data = firstChild(child, "data");
-            map.tileLayers.push_back(
-                {attribute(child, "name"),
-                 data != nullptr ? readData(data, tiles) : LayerGids{{}, "it holds no data"}});
+            map.tileLayers.push_back(tileLayerOf(child, map));
         }
     }
 }
@@ -134,10 +208,15 @@ std::string decimal(double value) {
 
 TiledMap parseTmx(const std::string& text, const ExternalTilesetReader& readExternal) {
     TiledMap map;
-    const Document document = parse(text);
-    xmlNode* root = document ? xmlDocGetRootElement(document.get()) : nullptr;
+    std::string error;
+    const Document document = parse(text, error);
+    if (!document) {
+        map.error = "not a Tiled map: " + error;
+        return map;
+    }
+    xmlNode* root = xmlDocGetRootElement(document.get());
     if (root == nullptr) {
-        map.error = "not a Tiled map: not well-formed XML";
+        map.error = "not a Tiled map: its XML holds no element";
         return map;
     }
     if (!named(root, "map")) {
@@ -147,35 +226,46 @@ TiledMap parseTmx(const std::string& text, const ExternalTilesetReader& readExte
     }
     map.orientation = attribute(root, "orientation");
     map.infinite = attribute(root, "infinite") == "1";
-    map.width = static_cast<int>(number(root, "width"));
-    map.height = static_cast<int>(number(root, "height"));
+    const MapNumber width = number(root, "width"), height = number(root, "height");
+    map.error = sizeProblem(width, height);
+    if (!map.error.empty()) {
+        return map;
+    }
+    map.width = static_cast<int>(*width.value);
+    map.height = static_cast<int>(*height.value);
     for (xmlNode* child = root->children; child != nullptr; child = child->next) {
         if (!named(child, "tileset")) {
             continue;
         }
         const std::string source = attribute(child, "source");
-        TiledTileset tileset =
-            source.empty() ? TiledTileset{0, shapeOf(child), std::string()} : readExternal(source);
-        tileset.firstGid = static_cast<std::uint32_t>(number(child, "firstgid"));
+        TiledTileset tileset = source.empty() ? tilesetOf(child) : readExternal(source);
         if (tileset.shape.name.empty()) {
             tileset.shape.name = source;
         }
+        long long firstGid = 0;
+        const std::string problem =
+            takeNumber("firstgid", number(child, "firstgid"), 0, largestGid, firstGid);
+        if (!problem.empty()) {
+            map.error = "its tileset \"" + tileset.shape.name + "\"'s " + problem;
+            return map;
+        }
+        tileset.firstGid = static_cast<std::uint32_t>(firstGid);
         map.tilesets.push_back(tileset);
     }
-    readLayers(root, map);
+    readLayers(root, 0, map);
     return map;
 }
 
 TiledTileset parseTsx(const std::string& text) {
-    TiledTileset tileset;
-    const Document document = parse(text);
+    std::string error;
+    const Document document = parse(text, error);
     xmlNode* root = document ? xmlDocGetRootElement(document.get()) : nullptr;
     if (root == nullptr || !named(root, "tileset")) {
-        tileset.problem = "not a Tiled tileset";
+        TiledTileset tileset;
+        tileset.problem = "not a Tiled tileset" + (error.empty() ? "" : ": " + error);
         return tileset;
     }
-    tileset.shape = shapeOf(root);
-    return tileset;
+    return tilesetOf(root);
 }
 
 std::string tmxText(const MapForTiled& map) {
