@@ -6,6 +6,7 @@
 //   levelmap --to-tiled LEVEL MAP.tmx|MAP.tmj|MAP.json [TILESET.tsx]
 //   levelmap [--frame-time SECONDS] --from-tiled MAP LEVEL
 //   levelmap --autotile LEVEL
+//   levelmap --stage MAP LEVEL
 //
 // Runs from the build's bin/, like the game, and reads the terrain sheet and the tileset
 // (../terrainFile/terrain.tsx unless named) where the game finds its files. The report is a few
@@ -15,6 +16,7 @@
 #include "autoTileCommand.h"
 #include "fromTiledCommand.h"
 #include "reportCommand.h"
+#include "stageCommand.h"
 #include "toTiledCommand.h"
 #include "toolStatus.h"
 
@@ -46,6 +48,9 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 2 && args[0] == "--autotile") {
         return autoTileLevelFile(args[1]);
+    }
+    if (args.size() == 3 && args[0] == "--stage") {
+        return stageLevelOfMap(args[1], args[2]);
     }
     float frameTime = defaultFrameTime;
     if (args.size() >= 2 && args[0] == "--frame-time") {
