@@ -149,7 +149,8 @@ protected:
     }
 
     // The project's command of that name, as Tiled would run it on the working map: its
-    // executable and arguments, with Tiled's %mapfile the map's path, from its working directory.
+    // executable and arguments, with Tiled's %mapfile the map's path in quotes, from its working
+    // directory.
     std::string commandLine(const std::string& name) const {
         std::ifstream in(root.path() / "build/level-edit/terrain.tiled-project");
         const nlohmann::json project = nlohmann::json::parse(in, nullptr, false);
@@ -162,7 +163,7 @@ protected:
             std::string arguments = command.value("arguments", "");
             const std::string mapFile = "%mapfile";
             for (size_t at; (at = arguments.find(mapFile)) != std::string::npos;) {
-                arguments.replace(at, mapFile.size(), workingMap().string());
+                arguments.replace(at, mapFile.size(), quoted(workingMap()));
             }
             return "cd " + shellQuoted(command.value("workingDirectory", "")) + " && exec " +
                    shellQuoted(command.value("command", "")) + " " + arguments;
