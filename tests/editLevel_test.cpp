@@ -30,7 +30,7 @@ struct Paint {
 // saved by Tiled itself, headless, with its settings kept away from the user's.
 const char* const designerScript = R"(#!/usr/bin/env bash
 set -euo pipefail
-map=$1
+map=${@: -1}
 python3 - "$map" "$PAINT" <<'PAINT'
 import sys
 path, (first_row, last_row, first_column, last_column, gid) = sys.argv[1], sys.argv[2].split()
@@ -76,8 +76,8 @@ protected:
             fs::create_directories(root.path() / folder);
         }
         for (const char* file :
-             {"scripts/edit-level", "scripts/xvfb-session", "terrainFile/terrain.txt",
-              "terrainFile/terrain.tsx", "docs/level-map.png"}) {
+             {"scripts/edit-level", "scripts/play-map", "scripts/xvfb-session",
+              "terrainFile/terrain.txt", "terrainFile/terrain.tsx", "docs/level-map.png"}) {
             fs::copy_file(fs::path(SOURCE_DIR) / file, root.path() / file);
         }
         const fs::path designer = root.path() / "designer";
@@ -119,8 +119,20 @@ TEST_F(EditLevel, WhatTiledSavesComesBackAutoTiledIntoTheLevelAndItsMap) {
     // Plain dirt (code 10, Tiled's id 11) painted alone in the sky over the first hill, at line
     // 50, column 107, comes back as a lone grassy block, code 25.
     const int row = 49, column = 106;
+    // The new files take the old ones' permissions, not those of the temporary files they were
+    // written to, which are the owner's alone.
+    using fs::perms;
+    const perms levelPermissions = perms::owner_read | perms::owner_write | perms::group_read |
+                                   perms::group_write | perms::others_read;
+    const perms picturePermissions = perms::owner_read | perms::owner_write | perms::group_read;
+    fs::permissions(level(), levelPermissions);
+    fs::permissions(picture(), picturePermissions);
     const CommandRun run = editLevel({row, row, column, column, 11});
     ASSERT_EQ(run.status, 0) << joined(run);
+    EXPECT_TRUE(fs::status(level()).permissions() == levelPermissions)
+        << "terrain.txt lost its permissions";
+    EXPECT_TRUE(fs::status(picture()).permissions() == picturePermissions)
+        << "the level map lost its permissions";
 
     TileGrid want = gridOf(shippedLevel);
     ASSERT_EQ(want[row][column], 0u);

@@ -134,7 +134,8 @@ TEST_F(TiledTest, TiledReadsBothMapsTheToolWritesAsTheLevelAndDrawsItsBlocks) {
         const nlohmann::json& layer = json.at("layers").at(0);
         EXPECT_EQ(layer.at("name"), tileLayer);
         EXPECT_EQ(layer.at("data").get<std::vector<unsigned int>>(), want);
-        EXPECT_EQ(json.at("layers").at(1).at("objects").size(), 2u);
+        EXPECT_EQ(json.at("layers").at(1).at("objects").size(), 3u)
+            << "the player's sprite and collision box, and the enemy's sprite";
     }
 
     // Tiled's save of the export, taken back by the command: the shipped file, and its report.

@@ -2,7 +2,6 @@
 
 #include "level/levelWriter.h"
 #include "reportCommand.h"
-#include "tiled/importLimits.h"
 #include "tiled/tiledLevel.h"
 #include "toolStatus.h"
 
@@ -15,12 +14,12 @@ int levelFromTiled(const std::string& mapPath, const std::string& levelPath, flo
     // means the level was left as it was.
     const std::string noReport = whyReportCannotRun(levelPath, std::string());
     if (!noReport.empty()) {
-        return unusableBecause(
-            printable(mapPath + ": " + noReport + "; " + levelPath + " was left as it was"));
+        return unusableBecause(mapPath + ": " + noReport + "; " + levelPath +
+                               " was left as it was");
     }
     const std::string failure = replaceFile(levelPath, formatLevel(level.grid));
     if (!failure.empty()) {
-        return unusableBecause(printable(failure));
+        return unusableBecause(failure);
     }
     return reportOnLevel(levelPath, std::string(), frameTime);
 }

@@ -7,6 +7,7 @@
 //   levelmap [--frame-time SECONDS] --from-tiled MAP LEVEL
 //   levelmap --autotile LEVEL
 //   levelmap --tiled-rules FOLDER [TILESET.tsx]
+//   levelmap --stage MAP LEVEL
 //
 // Runs from the build's bin/, like the game, and reads the terrain sheet and the tileset
 // (../terrainFile/terrain.tsx unless named) where the game finds its files. The report is a few
@@ -17,6 +18,7 @@
 #include "autoTileCommand.h"
 #include "fromTiledCommand.h"
 #include "reportCommand.h"
+#include "stageCommand.h"
 #include "tiledRulesCommand.h"
 #include "toTiledCommand.h"
 #include "toolStatus.h"
@@ -35,7 +37,7 @@ int usage() {
         << "usage: levelmap [--frame-time SECONDS] LEVEL [MAP.png] | levelmap --legend "
            "LEGEND.png | levelmap --to-tiled LEVEL MAP.tmx|.tmj [TILESET.tsx] | levelmap "
            "[--frame-time SECONDS] --from-tiled MAP LEVEL | levelmap --autotile LEVEL | levelmap "
-           "--tiled-rules FOLDER [TILESET.tsx]"
+           "--tiled-rules FOLDER [TILESET.tsx] | levelmap --stage MAP LEVEL"
         << std::endl;
     return ToolStatus::unusable;
 }
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
     }
     if ((args.size() == 2 || args.size() == 3) && args[0] == "--tiled-rules") {
         return writeTiledRules(args[1], args.size() == 3 ? args[2] : defaultTileset);
+    }
+    if (args.size() == 3 && args[0] == "--stage") {
+        return stageLevelOfMap(args[1], args[2]);
     }
     float frameTime = defaultFrameTime;
     if (args.size() >= 2 && args[0] == "--frame-time") {

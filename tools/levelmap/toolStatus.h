@@ -1,5 +1,7 @@
 #pragma once
 
+#include "level/oneLine.h"
+
 #include <iostream>
 #include <string>
 
@@ -11,6 +13,6 @@ constexpr int unusable = 2;    // bad arguments, or a file refused: one line on 
 } // namespace ToolStatus
 
 inline int unusableBecause(const std::string& why) {
-    std::cerr << "levelmap: " << why << std::endl;
+    std::cerr << "levelmap: " << printable(why) << std::endl;
     return ToolStatus::unusable;
 }

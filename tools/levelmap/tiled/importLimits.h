@@ -1,5 +1,7 @@
 #pragma once
 
+#include "level/oneLine.h"
+
 #include <optional>
 #include <string>
 
@@ -37,10 +39,6 @@ std::string placementProblem(const MapNumber& x, const MapNumber& y, const MapNu
 
 // The value of a number that must lie within [lowest, highest], or empty.
 std::optional<long long> within(const MapNumber& number, long long lowest, long long highest);
-
-// Text for the one line a refusal is: control characters (a newline in a layer's name, say) are
-// written as escapes, so the line never breaks.
-std::string printable(const std::string& text);
 
 // Takes a number that must lie within [lowest, highest] into value. Empty when it does; otherwise
 // why not, naming the field as the map does ("\"tilecount\" is \"-1\", not ...").

@@ -1,5 +1,6 @@
 #include "tiledLevel.h"
 
+#include "actorMotion.h"
 #include "importLimits.h"
 #include "sceneStart.h"
 #include "tiledFile.h"
@@ -23,12 +24,23 @@ std::string hexColour(glm::vec3 colour) {
     return text;
 }
 
-// A start's sprite rectangle in map px: one map tile a grid cell, columns at the game's spacing.
-MapBox boxOf(const char* name, glm::vec2 position, glm::vec2 size) {
+// A rectangle of the scene in map px: one map tile a grid cell, columns at the game's spacing.
+// Its name gives its size in world px, the unit the report speaks in.
+MapBox boxOf(const std::string& what, glm::vec2 position, glm::vec2 size) {
     const double tileX =
         TerrainSheet::tilePixels / (SceneStart::blockSize.x * World::columnSpacing);
     const double tileY = TerrainSheet::tilePixels / double(SceneStart::blockSize.y);
+    const std::string name = what + " (" + std::to_string(std::lround(size.x)) + " × " +
+                             std::to_string(std::lround(size.y)) + ")";
     return {name, position.x * tileX, position.y * tileY, size.x * tileX, size.y * tileY};
+}
+
+// The box the collision response moves, inside the sprite: what fits through a gap or under a
+// ceiling. Its label sits below the sprite's, where the box's top edge is.
+MapBox bodyBoxOf(const std::string& what, glm::vec2 position, glm::vec2 size) {
+    const c2AABB body = insetBody(position, size);
+    return boxOf(what, {body.min.x, body.min.y},
+                 {body.max.x - body.min.x, body.max.y - body.min.y});
 }
 
 std::string quotedNames(const std::vector<TiledTileLayer>& layers) {
@@ -180,8 +192,9 @@ LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath) {
     map.backgroundColour = hexColour(SceneStart::skyColour);
     map.tileLayerName = tileLayerName;
     map.objectLayerName = objectLayerName;
-    map.boxes = {boxOf("player start", SceneStart::playerStart, SceneStart::playerSize),
-                 boxOf("enemy start", SceneStart::enemyStart, SceneStart::enemySize)};
+    map.boxes = {boxOf("player start, sprite", SceneStart::playerStart, SceneStart::playerSize),
+                 bodyBoxOf("player collision box", SceneStart::playerStart, SceneStart::playerSize),
+                 boxOf("enemy start, sprite", SceneStart::enemyStart, SceneStart::enemySize)};
     return result;
 }
 

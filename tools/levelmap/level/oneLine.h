@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// Text for the one line a refusal is: control characters (a newline in a layer's name or a file's
+// path, say) are written as escapes, so the line never breaks. Printable text stays as it is, so
+// escaping twice changes nothing.
+std::string printable(const std::string& text);
