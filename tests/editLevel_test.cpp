@@ -57,14 +57,6 @@ TileGrid gridOf(const std::string& text) {
     return parseTileCodes(in);
 }
 
-std::string joined(const CommandRun& run) {
-    std::string text;
-    for (const std::string& line : run.lines) {
-        text += line + "\n";
-    }
-    return text;
-}
-
 class EditLevel : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -128,7 +120,7 @@ TEST_F(EditLevel, WhatTiledSavesComesBackAutoTiledIntoTheLevelAndItsMap) {
     fs::permissions(level(), levelPermissions);
     fs::permissions(picture(), picturePermissions);
     const CommandRun run = editLevel({row, row, column, column, 11});
-    ASSERT_EQ(run.status, 0) << joined(run);
+    ASSERT_EQ(run.status, 0) << printed(run);
     EXPECT_TRUE(fs::status(level()).permissions() == levelPermissions)
         << "terrain.txt lost its permissions";
     EXPECT_TRUE(fs::status(picture()).permissions() == picturePermissions)
@@ -160,9 +152,9 @@ TEST_F(EditLevel, ARefusedMapOrAFailingReportChangesNothingAndKeepsTheDesignersM
         SCOPED_TRACE(c.name);
         fs::remove_all(root.path() / "build/level-edit");
         const CommandRun run = editLevel(c.paint);
-        EXPECT_EQ(run.status, c.status) << joined(run);
-        EXPECT_NE(joined(run).find(c.because), std::string::npos) << joined(run);
-        EXPECT_NE(joined(run).find("terrain.txt is unchanged"), std::string::npos) << joined(run);
+        EXPECT_EQ(run.status, c.status) << printed(run);
+        EXPECT_NE(printed(run).find(c.because), std::string::npos) << printed(run);
+        EXPECT_NE(printed(run).find("terrain.txt is unchanged"), std::string::npos) << printed(run);
         EXPECT_EQ(contentsOf(level()), shippedLevel);
         EXPECT_EQ(contentsOf(picture()), shippedPicture);
         ASSERT_TRUE(fs::exists(workingMap())) << "the designer's map was lost";

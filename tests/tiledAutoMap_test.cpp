@@ -94,14 +94,6 @@ std::string blocksInEmptyCells(const TileGrid& painted, const TileGrid& dressed)
     return found;
 }
 
-std::string joined(const CommandRun& run) {
-    std::string text;
-    for (const std::string& line : run.lines) {
-        text += line + "\n";
-    }
-    return text;
-}
-
 class TiledAutoMap : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,7 +107,7 @@ protected:
         fs::permissions(session, fs::perms::owner_all);
         // The rules go beside the maps, where Tiled looks for a rules.txt of its own accord.
         const CommandRun rules = tool("--tiled-rules " + quoted(dir.path()));
-        ASSERT_EQ(rules.status, 0) << joined(rules);
+        ASSERT_EQ(rules.status, 0) << printed(rules);
     }
 
     CommandRun tool(const std::string& args) {
@@ -127,7 +119,7 @@ protected:
         const fs::path level = dir.path() / (name + ".txt"), map = dir.path() / (name + ".tmx");
         std::ofstream(level) << formatLevel(grid);
         const CommandRun run = tool("--to-tiled " + quoted(level) + " " + quoted(map));
-        EXPECT_EQ(run.status, 0) << joined(run);
+        EXPECT_EQ(run.status, 0) << printed(run);
         return map;
     }
 
@@ -136,14 +128,14 @@ protected:
         const fs::path level = dir.path() / (name + ".autotile.txt");
         std::ofstream(level) << formatLevel(grid);
         const CommandRun run = tool("--autotile " + quoted(level));
-        EXPECT_EQ(run.status, 0) << joined(run);
+        EXPECT_EQ(run.status, 0) << printed(run);
         return readLevelFile(level.string()).grid;
     }
 
     // Tiled opens the map, the designer's script does its part, and Tiled saves it.
     TileGrid dressedByTiled(const fs::path& map, const std::string& paint = "") {
         const CommandRun run = runCommand(quoted(session) + " " + quoted(map) + " " + paint);
-        EXPECT_EQ(run.status, 0) << "Tiled did not save the map\n" << joined(run);
+        EXPECT_EQ(run.status, 0) << "Tiled did not save the map\n" << printed(run);
         const LevelFile saved = levelOfMap(map.string());
         EXPECT_EQ(saved.error, "");
         return saved.grid;

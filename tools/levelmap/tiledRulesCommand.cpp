@@ -133,17 +133,21 @@ int writeTiledRules(const std::string& folder, const std::string& tilesetPath) {
     if (!fs::is_directory(folder, error)) {
         return unusableBecause(folder + ": no such folder");
     }
-    const TiledTileset tileset = readTilesetFile(tilesetPath);
-    const std::string unlike =
-        tileset.problem.empty() ? unlikeTerrainSheet(tileset.shape) : tileset.problem;
-    if (!unlike.empty()) {
-        return unusableBecause(tilesetPath + ": not the terrain sheet's tileset: " + unlike);
+    const std::string notTheSheet = whyNotTheTerrainTileset(tilesetPath);
+    if (!notTheSheet.empty()) {
+        return unusableBecause(notTheSheet);
     }
     // Tiled matches a map's tiles with a rule map's by their tileset file, so the rule map names
     // the very file the maps use, relative to itself.
-    const fs::path folderPath = fs::weakly_canonical(fs::absolute(folder));
-    const std::string source =
-        fs::weakly_canonical(fs::absolute(tilesetPath)).lexically_relative(folderPath).string();
+    const fs::path folderPath = fs::weakly_canonical(fs::absolute(folder, error), error);
+    if (error) {
+        return unusableBecause(folder + ": " + error.message());
+    }
+    const fs::path tilesetFile = fs::weakly_canonical(fs::absolute(tilesetPath, error), error);
+    if (error) {
+        return unusableBecause(tilesetPath + ": " + error.message());
+    }
+    const std::string source = tilesetFile.lexically_relative(folderPath).string();
     const std::string mapText = RuleMap(autoTileRules()).text(source);
     std::string failure = replaceFile((folderPath / ruleMapName).string(), mapText);
     if (failure.empty()) {

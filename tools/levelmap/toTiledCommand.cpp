@@ -27,11 +27,9 @@ int levelToTiled(const std::string& levelPath, const std::string& mapPath,
     if (!xml && extension != ".tmj" && extension != ".json") {
         return unusableBecause(mapPath + ": a Tiled map is .tmx (XML) or .tmj or .json (JSON)");
     }
-    const TiledTileset tileset = readTilesetFile(tilesetPath);
-    const std::string unlike =
-        tileset.problem.empty() ? unlikeTerrainSheet(tileset.shape) : tileset.problem;
-    if (!unlike.empty()) {
-        return unusableBecause(tilesetPath + ": not the terrain sheet's tileset: " + unlike);
+    const std::string notTheSheet = whyNotTheTerrainTileset(tilesetPath);
+    if (!notTheSheet.empty()) {
+        return unusableBecause(notTheSheet);
     }
     const LevelFile level = readLevelFile(levelPath);
     if (!level.error.empty()) {

@@ -115,3 +115,10 @@ TiledTileset readTilesetFile(const std::string& path) {
     }
     return tileset;
 }
+
+std::string whyNotTheTerrainTileset(const std::string& tilesetPath) {
+    const TiledTileset tileset = readTilesetFile(tilesetPath);
+    const std::string unlike =
+        tileset.problem.empty() ? unlikeTerrainSheet(tileset.shape) : tileset.problem;
+    return unlike.empty() ? unlike : tilesetPath + ": not the terrain sheet's tileset: " + unlike;
+}

@@ -12,3 +12,7 @@ TiledMap readTiledMap(const std::string& path);
 
 // Reads a tileset file (.tsx, .tsj or .json).
 TiledTileset readTilesetFile(const std::string& path);
+
+// Empty when the tileset file is the terrain sheet's, as every map the tool writes uses it;
+// otherwise one line, the path first, saying why not.
+std::string whyNotTheTerrainTileset(const std::string& tilesetPath);
