@@ -93,7 +93,8 @@ TEST_F(Setup, InstallsAsRootOrThroughSudoAndOtherwiseNamesTheCommandAndTouchesNo
           install + " " + kMissingPackage, "cmake -S " SOURCE_DIR " -B @", "cmake --build @"}},
         {"a user without sudo", "1000", false, nullptr, 2, {}},
     };
-    const CommandRun processors = runCommand("nproc");
+    // What nproc says in the script's own bare environment (OMP_NUM_THREADS would change it).
+    const CommandRun processors = runCommand("env -i nproc");
     ASSERT_EQ(processors.lines.size(), 1u);
     for (const SetupCase& c : cases) {
         SCOPED_TRACE(c.who);

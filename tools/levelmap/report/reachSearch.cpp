@@ -64,13 +64,13 @@ ReachLimits reachLimitsOf(const std::vector<c2AABB>& blocks, const Enclosure& en
 
 ReachSearch::ReachSearch(World& world, const ReachLimits& limits, float frameTime)
     : world(world), limits(limits), dt(frameTime), framesPerMove(framesFor(moveTime, frameTime)),
-      probesLeft(maxWallProbes), region(LevelCells(world)) {}
+      probesLeft(maxWallProbes), nearby(world), region(LevelCells(world)) {}
 
 bool ReachSearch::step(Actors& actors, const Controls& keys) {
     Player* player = &actors.player;
     Enemy* enemy = &actors.enemy;
     applyControls(keys, *player, *enemy, dt);
-    advanceActors(player, enemy, world, dt);
+    nearby.advanceActors(player, enemy, dt);
     const c2AABB body = insetBody(player->Position, player->Size);
     region.cover(body);
     std::ostringstream fault;

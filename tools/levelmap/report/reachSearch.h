@@ -2,6 +2,7 @@
 
 #include "enemy.h"
 #include "levelGeometry.h"
+#include "nearbyBlocks.h"
 #include "player.h"
 #include "reachedRegion.h"
 #include "simulation.h"
@@ -75,6 +76,7 @@ private:
     float dt;
     int framesPerMove;
     int probesLeft;
+    NearbyBlocks nearby;
     std::string brokenLimit;
     StuckPlace stuckAt;
     ReachedRegion region;
