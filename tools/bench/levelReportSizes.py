@@ -4,9 +4,9 @@
     levelReportSizes.py [BUILD_DIR]
 
 Runs the built levelmap (BUILD_DIR defaults to build/) from BUILD_DIR/bin on private virtual
-displays under /usr/bin/time -v, on square levels of 250, 500 and 1000 blocks a side (the typical
-mix up to 500: its search at 1000 runs for many minutes), and replaces the section of docs/performance.md headed SECTION (writeReport.py keeps it
-when scripts/benchmark rewrites the rest of the page). The pictures the failing reports leave in
+displays under /usr/bin/time -v, on square levels of 250, 500 and 1000 blocks a side, and replaces the section
+of docs/performance.md headed SECTION (writeReport.py keeps it when scripts/benchmark rewrites the
+rest of the page). The pictures the failing reports leave in
 BUILD_DIR/level-report/ are removed again.
 """
 
@@ -17,7 +17,7 @@ import tempfile
 from pathlib import Path
 
 SECTION = "## The level report on large levels"
-SIDES = {"solid": [250, 500, 1000], "mix": [250, 500]}
+SIDES = {"solid": [250, 500, 1000], "mix": [250, 500, 1000]}
 GROUND_ROW = 53  # the row the player's start stands on, counted from 0
 DIRT, GRASS, STONE = 10, 1, 30
 
@@ -92,12 +92,20 @@ def section(results, commit):
       "1000 × 1000 level (1.14 GiB at 500, 347 MiB at 250). It now builds the same world with "
       "the GL calls that make and fill arrays and buffers turned off while the world is built "
       "(`report/blockBuffersOff`), since it never draws it; the report's lines are the same.\n")
-    w("The search steps the game's own frame, which walks every block for both actors, so its "
-      "time grows with the blocks times the frames it plays: a level it plays through for long "
-      "takes longest. The typical mix at 1000 × 1000 (950,000 blocks: twice as wide as at 500, "
-      "with four times the blocks) is left out for that reason: its search runs for many "
-      "minutes. Its memory is the all-dirt level's less the missing blocks, since the search's "
-      "own states stay small.\n")
+    w("The search steps the game's own frame (`advanceActors`, both actors moved and resolved "
+      "block by block), but over just the blocks its actors can meet in that frame "
+      "(`report/nearbyBlocks`): a block an actor's box never meets changes nothing in the pass, "
+      "so the actors end every frame exactly where the pass over every block leaves them, and a "
+      "test steps both side by side to hold it so. Before, each frame walked every block, and "
+      "the typical mix took 11.1 s at 250 × 250 and 217 s at 500 × 500; at 1000 × 1000 it ran "
+      "for many minutes. The search's time now follows the frames it plays, not the blocks.\n")
+    w("The import from Tiled (`levelmap --from-tiled`) takes maps of up to a million tiles, the "
+      "1000 × 1000 levels above, and refuses larger ones before it unpacks them, naming the limit. "
+      "The game itself reads any size but slows with the blocks, as sections 1 and 3 show: every "
+      "block is tested and drawn every frame, so 100,000 blocks already run at about 5 fps on "
+      "this machine's software GL, and memory grows by about 4.5 KiB a block (some 4.5 GB for a "
+      "million). A level meant to be played stays in the tens of thousands of blocks; the shipped "
+      "one has 3,276.\n")
     return "\n".join(out)
 
 
