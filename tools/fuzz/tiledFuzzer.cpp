@@ -44,7 +44,14 @@ size_t entriesIn(const fs::path& folder) {
     return entries;
 }
 
-// The fuzzer's own folder, holding the terrain tileset as the seeds name it.
+const fs::path& workFolder();
+
+void removeWorkFolder() {
+    std::error_code error;
+    fs::remove_all(workFolder(), error);
+}
+
+// The fuzzer's own folder, holding the terrain tileset as the seeds name it; gone when it exits.
 const fs::path& workFolder() {
     static const fs::path folder = [] {
         char name[] = "/tmp/tiledFuzzer-XXXXXX";
@@ -54,6 +61,9 @@ const fs::path& workFolder() {
         fs::copy_file(TERRAIN_TILESET, fs::path(name) / "terrain.tsx");
         return fs::path(name);
     }();
+    // Registered once the folder exists, so it runs while the folder's name still does.
+    static const bool removedAtExit = std::atexit(removeWorkFolder) == 0;
+    (void)removedAtExit;
     return folder;
 }
 
