@@ -247,27 +247,36 @@ TEST_F(TiledImport, PathsTheFileSystemCannotFollowAreRefusedInOneLine) {
     const fs::path locked =
         mapWith("locked/map.tmx", xmlMap(xmlTerrain() + xmlLayer("11,0,0,0,0,0")));
     ::chmod((dir.path() / "locked").c_str(), 0);
-    // The superuser may search any folder: the locked one is tried as nobody.
-    const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup "
-                                                  "--clear-groups "
-                                                : "";
+    const std::string tool = "env -u DISPLAY " + shellQuoted(LEVELMAP_PATH);
+    // The superuser may search any folder: the locked one is tried as nobody, with a copy of the
+    // tool that nobody may run wherever the build lies.
+    std::string lockedTool = tool;
+    TempDirectory forNobody{"tiledImportTool"};
+    if (::geteuid() == 0) {
+        const fs::path copy = forNobody.path() / "levelmap";
+        fs::copy_file(LEVELMAP_PATH, copy);
+        fs::permissions(forNobody.path(), fs::perms(0755));
+        fs::permissions(copy, fs::perms(0755));
+        lockedTool =
+            "setpriv --reuid=nobody --regid=nogroup --clear-groups env -u DISPLAY " + quoted(copy);
+    }
     struct Case {
         fs::path map;
         std::string printed;
         std::string because;
-        std::string prefix;
+        std::string levelmap;
     };
     const Case cases[] = {
-        {loop, loop.string(), "cannot be read: Too many levels of symbolic links", ""},
-        {tooLong, tooLong.string(), "cannot be read: File name too long", ""},
-        {withNewline, (dir.path() / "two\\nlines.tmx").string(), "not a Tiled map", ""},
-        {locked, locked.string(), "cannot be read: Permission denied", asUser},
+        {loop, loop.string(), "cannot be read: Too many levels of symbolic links", tool},
+        {tooLong, tooLong.string(), "cannot be read: File name too long", tool},
+        {withNewline, (dir.path() / "two\\nlines.tmx").string(), "not a Tiled map", tool},
+        {locked, locked.string(), "cannot be read: Permission denied", lockedTool},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.printed);
-        expectRefused(runCommand(c.prefix + "env -u DISPLAY " + shellQuoted(LEVELMAP_PATH) +
-                                 " --from-tiled " + quoted(c.map) + " " + quoted(target)),
-                      c.printed, c.because, 4);
+        expectRefused(
+            runCommand(c.levelmap + " --from-tiled " + quoted(c.map) + " " + quoted(target)),
+            c.printed, c.because, 4);
     }
     ::chmod((dir.path() / "locked").c_str(), 0700);
 }
