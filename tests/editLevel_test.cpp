@@ -9,6 +9,7 @@
 #include "support/testFiles.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -163,4 +164,27 @@ TEST_F(EditLevel, ARefusedMapOrAFailingReportChangesNothingAndKeepsTheDesignersM
             << "the kept map is not the one the designer saved";
         expectNothingStray();
     }
+}
+
+TEST_F(EditLevel, AFreshMapOpensOnTheStartAndKeepsTheDesignersOwnChoicesInTiled) {
+    // Tiled keeps Map > AutoMap While Drawing in the project's session, beside the view the last
+    // map was left at.
+    const fs::path session = root.path() / "build/level-edit/terrain.tiled-session";
+    fs::create_directories(session.parent_path());
+    std::ofstream(session) << R"({"automapping.whileDrawing": true, "fileStates":
+        {"terrain.tmx": {"scale": 4, "viewCenter": {"x": 1, "y": 1}}}})";
+    // The designer closes Tiled on the map as exported.
+    const CommandRun run = editLevel({49, 49, 106, 106, 0});
+    ASSERT_EQ(run.status, 0) << joined(run);
+    EXPECT_EQ(contentsOf(level()), shippedLevel);
+
+    std::ifstream in(session);
+    const nlohmann::json kept = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(kept.is_discarded()) << "the session is not Tiled's JSON";
+    EXPECT_EQ(kept.value("automapping.whileDrawing", false), true)
+        << "the designer's AutoMap While Drawing was turned off";
+    const nlohmann::json view = kept["fileStates"]["terrain.tmx"];
+    EXPECT_EQ(view.value("scale", 0.0), 1.5) << "the fresh map opened at the old map's view";
+    EXPECT_GT(view["viewCenter"].value("x", 0.0), 1.0);
+    EXPECT_EQ(entriesIn(session.parent_path()), 4u) << "a temporary file was left";
 }
