@@ -175,7 +175,7 @@ TEST_F(EditLevel, AFreshMapOpensOnTheStartAndKeepsTheDesignersOwnChoicesInTiled)
         {"terrain.tmx": {"scale": 4, "viewCenter": {"x": 1, "y": 1}}}})";
     // The designer closes Tiled on the map as exported.
     const CommandRun run = editLevel({49, 49, 106, 106, 0});
-    ASSERT_EQ(run.status, 0) << joined(run);
+    ASSERT_EQ(run.status, 0) << printed(run);
     EXPECT_EQ(contentsOf(level()), shippedLevel);
 
     std::ifstream in(session);

@@ -52,15 +52,23 @@ void expectSame(const Actor& got, const Actor& want, const char* who, int frame)
         << who << " differs on frame " << frame << ": at (" << got.Position.x << ", "
         << got.Position.y << ") not (" << want.Position.x << ", " << want.Position.y << ")";
 }
+
+class BlocksOfTheShippedLevel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(ensureGlContext(), nullptr);
+        captureStdout([&] {
+            world = std::make_unique<World>("../terrainFile/terrain.txt", SceneStart::blockSize);
+        });
+        nearby = std::make_unique<NearbyBlocks>(*world);
+    }
+
+    std::unique_ptr<World> world;
+    std::unique_ptr<NearbyBlocks> nearby;
+};
 } // namespace
 
-TEST(NearbyBlocks, AFrameOverTheBlocksMetIsTheGamesFrameOverEveryBlock) {
-    ASSERT_NE(ensureGlContext(), nullptr);
-    std::unique_ptr<World> world;
-    captureStdout([&] {
-        world = std::make_unique<World>("../terrainFile/terrain.txt", SceneStart::blockSize);
-    });
-    NearbyBlocks nearby(*world);
+TEST_F(BlocksOfTheShippedLevel, AFrameOverTheBlocksMetIsTheGamesFrameOverEveryBlock) {
     const size_t everyBlock = world->objects.size();
     // From the start, and from high in the sky, so that falls reach their full speed.
     const glm::vec2 starts[] = {SceneStart::playerStart,
@@ -88,7 +96,7 @@ TEST(NearbyBlocks, AFrameOverTheBlocksMetIsTheGamesFrameOverEveryBlock) {
                 applyControls(keys, *game, *gameFoe, dt);
                 applyControls(keys, *search, *searchFoe, dt);
                 advanceActors(game, gameFoe, *world, dt);
-                nearby.advanceActors(search, searchFoe, dt);
+                nearby->advanceActors(search, searchFoe, dt);
                 expectSame(*search, *game, "the player", frame);
                 expectSame(*searchFoe, *gameFoe, "the enemy", frame);
                 if (::testing::Test::HasFatalFailure()) {
@@ -103,13 +111,7 @@ TEST(NearbyBlocks, AFrameOverTheBlocksMetIsTheGamesFrameOverEveryBlock) {
 
 // Every block whose box meets an area, and no other, in the world's order: areas of every size
 // from a point to several blocks, on block faces, in the sky and off the level's edges.
-TEST(NearbyBlocks, AnAreaMeetsExactlyTheBlocksItTouches) {
-    ASSERT_NE(ensureGlContext(), nullptr);
-    std::unique_ptr<World> world;
-    captureStdout([&] {
-        world = std::make_unique<World>("../terrainFile/terrain.txt", SceneStart::blockSize);
-    });
-    NearbyBlocks nearby(*world);
+TEST_F(BlocksOfTheShippedLevel, AnAreaMeetsExactlyTheBlocksItTouches) {
     const float block = SceneStart::blockSize.x;
     for (float x = -3 * block; x < 220 * block; x += 37.0f) {
         for (float y = -3 * block; y < 80 * block; y += 53.0f) {
@@ -123,14 +125,14 @@ TEST(NearbyBlocks, AnAreaMeetsExactlyTheBlocksItTouches) {
                         touched.push_back(object);
                     }
                 }
-                ASSERT_EQ(nearby.meeting({area}), touched) << "area at (" << x << ", " << y << ")";
+                ASSERT_EQ(nearby->meeting({area}), touched) << "area at (" << x << ", " << y << ")";
             }
         }
     }
     Object* const some = world->objects[world->objects.size() / 2];
     const c2AABB face = some->objectBody;
     const std::vector<Object*> met =
-        nearby.meeting({{{face.max.x, face.min.y}, {face.max.x + 5, face.min.y + 5}}});
+        nearby->meeting({{{face.max.x, face.min.y}, {face.max.x + 5, face.min.y + 5}}});
     EXPECT_NE(std::find(met.begin(), met.end(), some), met.end())
         << "a box touching a block's face meets it";
 }
