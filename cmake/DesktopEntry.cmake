@@ -5,6 +5,7 @@
 # `cmake --install --prefix` may change it; a DESTDIR only stages the tree and stays out of it.
 #   desktopEntryTemplate   the entry, with @PLATFORMER_EXEC@ where the command goes
 #   desktopEntryStage      a directory of the build's to write it in before it is installed
+#   desktopEntryName       the name it is installed as
 #   desktopEntryLauncher   the launcher's path below the prefix
 #   desktopEntryDir        the entry's directory below the prefix
 #   desktopEntryDirPermissions   the permissions of directories the install makes
@@ -28,7 +29,7 @@ cmake_path(APPEND desktopEntryPrefix ${desktopEntryLauncher} OUTPUT_VARIABLE des
 desktop_entry_exec(PLATFORMER_EXEC "${desktopEntryCommand}")
 # Installs into other DESTDIRs or prefixes may run at the same time; each writes its own copy.
 string(SHA1 desktopEntryKey "$ENV{DESTDIR}\n${desktopEntryPrefix}")
-set(desktopEntryStaged ${desktopEntryStage}/${desktopEntryKey}/platformer.desktop)
+set(desktopEntryStaged ${desktopEntryStage}/${desktopEntryKey}/${desktopEntryName})
 configure_file(${desktopEntryTemplate} ${desktopEntryStaged} @ONLY)
 file(INSTALL DESTINATION "${desktopEntryPrefix}/${desktopEntryDir}" TYPE FILE
      DIR_PERMISSIONS ${desktopEntryDirPermissions} FILES ${desktopEntryStaged})

@@ -28,8 +28,8 @@ const std::set<std::string> kInstalled = {
     "usr/share/games/platformer/art/terrain/dirt.png",
     "usr/share/games/platformer/art/background/CloudsBDayZefrondix.png",
     "usr/share/games/platformer/terrainFile/terrain.txt",
-    "usr/share/applications/platformer.desktop",
-    "usr/share/metainfo/platformer.metainfo.xml",
+    "usr/share/applications/" APPSTREAM_ID ".desktop",
+    "usr/share/metainfo/" APPSTREAM_ID ".metainfo.xml",
     "usr/share/icons/hicolor/16x16/apps/platformer.png",
     "usr/share/icons/hicolor/32x32/apps/platformer.png",
     "usr/share/icons/hicolor/48x48/apps/platformer.png",
@@ -40,9 +40,9 @@ const std::set<std::string> kInstalled = {
 };
 const char* kWorkDir = "usr/share/games/platformer/bin";
 
-// The one finding the metainfo's validator may report: its id is no reverse domain name, and
-// stays so until the project has a public home to name it after.
-const char* const kIdFinding = "cid-desktopapp-is-not-rdns";
+// The one finding the metainfo's validator may report, and only one older than AppStream 1.0,
+// which does not know the developer tag that 1.0 asks for.
+const char* const kOldValidatorFinding = "unknown-tag developer";
 // The title the game gives its window, which GLFW makes its class too.
 const char* const kWindowClass = "Game";
 
@@ -92,8 +92,8 @@ TEST_F(InstalledTree, TheWorkingDirectoryReachesEveryFileTheGameOpensThroughRela
 }
 
 TEST_F(InstalledTree, NamesNeitherTheBuildNorTheSourceTree) {
-    for (const char* file : {"usr/games/platformer", "usr/share/applications/platformer.desktop",
-                             "usr/share/metainfo/platformer.metainfo.xml"}) {
+    for (const char* file : {"usr/games/platformer", "usr/share/applications/" APPSTREAM_ID ".desktop",
+                             "usr/share/metainfo/" APPSTREAM_ID ".metainfo.xml"}) {
         const std::string text = contentsOf(at(file));
         EXPECT_EQ(text.find(BUILD_DIR), std::string::npos) << file;
         EXPECT_EQ(text.find(SOURCE_DIR), std::string::npos) << file;
@@ -103,16 +103,16 @@ TEST_F(InstalledTree, NamesNeitherTheBuildNorTheSourceTree) {
 // The desktop's own checkers, and what a menu shows: the game's own name, its icon, and a
 // window class it can match the game's window by.
 TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidatorsAndNameTheGame) {
-    const fs::path entryFile = at("usr/share/applications/platformer.desktop");
+    const fs::path entryFile = at("usr/share/applications/" APPSTREAM_ID ".desktop");
     const CommandRun desktop = runCommand("desktop-file-validate " + quoted(entryFile));
     EXPECT_EQ(desktop.status, 0) << printed(desktop);
     EXPECT_EQ(printed(desktop), "");
 
     // The tree, not the file alone, so the metainfo's launchable is checked against the entry.
     const CommandRun appstream =
-        runCommand("appstreamcli validate-tree --no-net --no-color " + quoted(game.root()));
+        runCommand("appstreamcli validate-tree --no-net --pedantic --no-color " + quoted(game.root()));
     for (const std::string& line : appstream.lines) {
-        EXPECT_FALSE(isFinding(line) && line.find(kIdFinding) == std::string::npos)
+        EXPECT_FALSE(isFinding(line) && line.find(kOldValidatorFinding) == std::string::npos)
             << printed(appstream);
     }
     EXPECT_NE(printed(appstream).find("Validation"), std::string::npos) << printed(appstream);
@@ -123,7 +123,11 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidatorsAndNameTheGame) 
     EXPECT_EQ(entry.value("Terminal"), "false");
     EXPECT_EQ(entry.value("StartupNotify"), "false");
     EXPECT_EQ(entry.value("StartupWMClass"), kWindowClass);
-    const std::string metainfo = contentsOf(at("usr/share/metainfo/platformer.metainfo.xml"));
+    const std::string metainfo = contentsOf(at("usr/share/metainfo/" APPSTREAM_ID ".metainfo.xml"));
+    EXPECT_NE(metainfo.find("<id>" APPSTREAM_ID "</id>"), std::string::npos);
+    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">" APPSTREAM_ID ".desktop</launchable>"),
+              std::string::npos);
+    EXPECT_NE(metainfo.find("<url type=\"homepage\">" PUBLIC_URL "</url>"), std::string::npos);
     EXPECT_NE(metainfo.find("<name>Platformer</name>"), std::string::npos);
     EXPECT_NE(metainfo.find("<project_license>MIT</project_license>"), std::string::npos);
 }
@@ -146,4 +150,27 @@ TEST(DesktopEntryExec, NamesTheInstalledLauncherByTheFullPathItWasInstalledTo) {
         EXPECT_EQ(valid.status, 0) << printed(valid);
         EXPECT_EQ(printed(valid), "");
     }
+}
+
+// A user's own prefix: the command is in bin/ as well, a relative link to the launcher, so a
+// PATH that holds ~/.local/bin finds it, and man finds the manual page from that PATH entry
+// alone, with no MANPATH. Without a display the game's own start-up error shows it is the game
+// that the command starts.
+TEST(HomeInstall, TheCommandAndItsManualPageAreFoundFromBinOnThePath) {
+    InstalledGame game(InstallPlace::homeFolder);
+    ASSERT_EQ(game.failure(), "");
+    const fs::path command = game.prefix() / "bin/platformer";
+    ASSERT_TRUE(fs::is_symlink(command));
+    EXPECT_TRUE(fs::read_symlink(command).is_relative());
+    EXPECT_TRUE(fs::equivalent(command, game.launcher()));
+
+    const std::string path = "env -i PATH=" + quoted(game.prefix() / "bin") + ":/usr/bin:/bin ";
+    const CommandRun started = runCommand(path + "platformer");
+    EXPECT_EQ(started.status, 1) << printed(started);
+    ASSERT_EQ(started.lines.size(), 1u) << printed(started);
+    EXPECT_EQ(started.lines[0].rfind("Failed to initialize GLFW: ", 0), 0u) << printed(started);
+
+    const CommandRun manual = runCommand(path + "man -w platformer");
+    EXPECT_EQ(manual.status, 0) << printed(manual);
+    EXPECT_EQ(printed(manual), (game.prefix() / "share/man/man6/platformer.6.gz").string() + "\n");
 }

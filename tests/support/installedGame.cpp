@@ -47,5 +47,5 @@ fs::path InstalledGame::launcher() const {
 }
 
 fs::path InstalledGame::desktopEntry() const {
-    return onThisMachine(installPrefix / "share/applications/platformer.desktop");
+    return onThisMachine(installPrefix / "share/applications/" APPSTREAM_ID ".desktop");
 }
