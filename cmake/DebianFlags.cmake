@@ -16,8 +16,13 @@ function(debian_flags out)
     set(${out} "${flags}" PARENT_SCOPE)
 endfunction()
 
+# The build directory mapped out too (its generated sources, and the directory every compile
+# runs in), so two builds of one commit in different directories make the same binary.
+set(buildPrefixMap "-ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
 debian_flags(cFlags CPPFLAGS CFLAGS)
 debian_flags(cxxFlags CPPFLAGS CXXFLAGS)
+string(APPEND cFlags " ${buildPrefixMap}")
+string(APPEND cxxFlags " ${buildPrefixMap}")
 debian_flags(linkFlags LDFLAGS)
 set(CMAKE_C_FLAGS "${cFlags}" CACHE STRING "Debian's C flags")
 set(CMAKE_CXX_FLAGS "${cxxFlags}" CACHE STRING "Debian's C++ flags")
