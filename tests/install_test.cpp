@@ -92,8 +92,9 @@ TEST_F(InstalledTree, TheWorkingDirectoryReachesEveryFileTheGameOpensThroughRela
 }
 
 TEST_F(InstalledTree, NamesNeitherTheBuildNorTheSourceTree) {
-    for (const char* file : {"usr/games/platformer", "usr/share/applications/" APPSTREAM_ID ".desktop",
-                             "usr/share/metainfo/" APPSTREAM_ID ".metainfo.xml"}) {
+    for (const char* file :
+         {"usr/games/platformer", "usr/share/applications/" APPSTREAM_ID ".desktop",
+          "usr/share/metainfo/" APPSTREAM_ID ".metainfo.xml"}) {
         const std::string text = contentsOf(at(file));
         EXPECT_EQ(text.find(BUILD_DIR), std::string::npos) << file;
         EXPECT_EQ(text.find(SOURCE_DIR), std::string::npos) << file;
@@ -109,8 +110,8 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidatorsAndNameTheGame) 
     EXPECT_EQ(printed(desktop), "");
 
     // The tree, not the file alone, so the metainfo's launchable is checked against the entry.
-    const CommandRun appstream =
-        runCommand("appstreamcli validate-tree --no-net --pedantic --no-color " + quoted(game.root()));
+    const CommandRun appstream = runCommand(
+        "appstreamcli validate-tree --no-net --pedantic --no-color " + quoted(game.root()));
     for (const std::string& line : appstream.lines) {
         EXPECT_FALSE(isFinding(line) && line.find(kOldValidatorFinding) == std::string::npos)
             << printed(appstream);
@@ -125,8 +126,9 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidatorsAndNameTheGame) 
     EXPECT_EQ(entry.value("StartupWMClass"), kWindowClass);
     const std::string metainfo = contentsOf(at("usr/share/metainfo/" APPSTREAM_ID ".metainfo.xml"));
     EXPECT_NE(metainfo.find("<id>" APPSTREAM_ID "</id>"), std::string::npos);
-    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">" APPSTREAM_ID ".desktop</launchable>"),
-              std::string::npos);
+    EXPECT_NE(
+        metainfo.find("<launchable type=\"desktop-id\">" APPSTREAM_ID ".desktop</launchable>"),
+        std::string::npos);
     EXPECT_NE(metainfo.find("<url type=\"homepage\">" PUBLIC_URL "</url>"), std::string::npos);
     EXPECT_NE(metainfo.find("<name>Platformer</name>"), std::string::npos);
     EXPECT_NE(metainfo.find("<project_license>MIT</project_license>"), std::string::npos);

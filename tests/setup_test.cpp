@@ -93,7 +93,8 @@ protected:
 };
 } // namespace
 
-TEST_F(Setup, InstallsAsRootOrThroughSudoWhereItAllowsAndOtherwiseNamesTheCommandAndTouchesNothing) {
+TEST_F(Setup,
+       InstallsAsRootOrThroughSudoWhereItAllowsAndOtherwiseNamesTheCommandAndTouchesNothing) {
     const std::string install = "apt-get install -y -qq --no-install-recommends";
     const std::string asRoot = "sudo env DEBIAN_FRONTEND=noninteractive " + install;
     const std::string configure = std::string("cmake -S " SOURCE_DIR " -B @ ") + kGameOnly;
@@ -200,9 +201,9 @@ TEST_F(Setup, TheGameAloneListsNoneOfTheToolsTestsOrPackagingPackages) {
         EXPECT_EQ(run.status, 0) << printed(run);
         return run.lines;
     };
-    const std::vector<std::string> workshop = {"tiled",         "lintian",          "imagemagick",
-                                               "libgtest-dev",  "libbenchmark-dev", "libxml2-dev",
-                                               "nlohmann-json3-dev"};
+    const std::vector<std::string> workshop = {
+        "tiled",       "lintian",           "imagemagick", "libgtest-dev", "libbenchmark-dev",
+        "libxml2-dev", "nlohmann-json3-dev"};
     const std::vector<std::string> game = listed("SETUP_GROUPS=game");
     for (const char* needed : {"libglfw3-dev", "libimgui-dev", "python3-glad", "cmake"}) {
         EXPECT_NE(std::find(game.begin(), game.end(), needed), game.end()) << needed;
@@ -238,8 +239,8 @@ TEST_F(Setup, SwitchesOnWhatTheGroupsBuildAndLeavesTheOtherSwitchesOfAConfigured
         {"test", nullptr, "-DBUILD_TESTING=ON -DPLATFORMER_TOOLS=ON -DPLATFORMER_BENCHMARKS=OFF"},
         {"edit package", nullptr,
          "-DBUILD_TESTING=OFF -DPLATFORMER_TOOLS=ON -DPLATFORMER_BENCHMARKS=OFF"},
-        {"game", "BUILD_TESTING:BOOL=ON\nPLATFORMER_TOOLS:BOOL=ON\nPLATFORMER_BENCHMARKS:BOOL=OFF\n",
-         ""},
+        {"game",
+         "BUILD_TESTING:BOOL=ON\nPLATFORMER_TOOLS:BOOL=ON\nPLATFORMER_BENCHMARKS:BOOL=OFF\n", ""},
         {"bench", "BUILD_TESTING:BOOL=OFF\nPLATFORMER_TOOLS:BOOL=OFF\n",
          "-DPLATFORMER_BENCHMARKS=ON"},
         {"test edit package bench fuzz shots", nullptr,

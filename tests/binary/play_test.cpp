@@ -467,3 +467,15 @@ TEST_F(PlayInstalled, TheMenuCommandStartsTheLevelFromAnUnrelatedDirectoryAndEsc
     expectStartScene(settled);
     quit();
 }
+
+// The same user's tree started as a shell starts it: by the command in bin/, the link to the
+// launcher that a PATH holding ~/.local/bin finds.
+class PlayFromHomeBin : public PlayInstalled {
+protected:
+    std::string program() override { return (installed.prefix() / "bin/platformer").string(); }
+};
+
+TEST_F(PlayFromHomeBin, TheCommandInBinStartsTheLevelAndEscapeQuits) {
+    expectStartScene(settled);
+    quit();
+}
