@@ -1,6 +1,7 @@
 #include "reportCommand.h"
 
 #include "level/levelFile.h"
+#include "level/oneLine.h"
 #include "report/blockBuffersOff.h"
 #include "report/levelPictures.h"
 #include "report/levelReport.h"
@@ -10,13 +11,20 @@
 #include "glContext.h"
 #include "stdoutCapture.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <system_error>
+
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <unistd.h>
 
@@ -36,26 +44,98 @@ std::string sheetUnreadable() {
     return std::string("cannot read the terrain sheet ") + terrainSheet;
 }
 
-// A failing report with no picture asked for draws one named after the level file.
-fs::path picturePathFor(const std::string& levelPath, const std::string& mapPath) {
-    if (!mapPath.empty()) {
-        return mapPath;
-    }
-    return fs::path(reportPictures) / (fs::path(levelPath).stem().string() + ".png");
+// ---- Tuning ---------------------------------------------------------------------------------
+constexpr size_t stemKept = 64; // bytes of the level's file name a default picture's name keeps
+constexpr mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// Filesystems made of the kernel's own files, where a picture's temporary file cannot be made
+// even when the permissions say it could: the write would fail only after a level was written.
+constexpr long systemFilesystems[] = {PROC_SUPER_MAGIC,    SYSFS_MAGIC,        DEBUGFS_MAGIC,
+                                      TRACEFS_MAGIC,       SECURITYFS_MAGIC,   CGROUP_SUPER_MAGIC,
+                                      CGROUP2_SUPER_MAGIC, DEVPTS_SUPER_MAGIC, BPF_FS_MAGIC};
+
+bool onSystemFilesystem(const fs::path& path) {
+    struct statfs filesystem {};
+    return ::statfs(path.c_str(), &filesystem) == 0 &&
+           std::find(std::begin(systemFilesystems), std::end(systemFilesystems),
+                     static_cast<long>(filesystem.f_type)) != std::end(systemFilesystems);
 }
 
-// Why a picture cannot be written into folder, made where it is missing, or an empty text.
+// Eight hex digits of the level's absolute path (FNV-1a), so that levels of one file name in
+// different folders get pictures of their own, and the same level always the same one.
+std::string pathHash(const fs::path& levelPath) {
+    std::error_code noPath;
+    fs::path absolute = fs::weakly_canonical(levelPath, noPath);
+    if (noPath) {
+        absolute = fs::absolute(levelPath).lexically_normal();
+    }
+    std::uint32_t hash = 2166136261u;
+    for (const char c : absolute.string()) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", hash);
+    return digits;
+}
+
+// A failing report with no picture asked for draws one named after the level file and its path.
+fs::path picturePathFor(const std::string& levelPath, const std::optional<std::string>& mapPath) {
+    if (mapPath) {
+        return *mapPath;
+    }
+    const std::string stem = fs::path(levelPath).stem().string().substr(0, stemKept);
+    return fs::path(reportPictures) / (stem + "-" + pathHash(levelPath) + ".png");
+}
+
+std::string cannotBecause(const fs::path& path, const std::string& why) {
+    return path.string() + ": no picture can be written there (" + why + ")";
+}
+
+// Why a picture cannot be made in folder, made where it is missing, or an empty text.
 std::string cannotWriteInto(const fs::path& folder) {
     fs::path existing = folder.empty() ? fs::path(".") : folder;
     std::error_code error;
     while (!fs::exists(existing, error) && !error && existing.has_relative_path()) {
         existing = existing.parent_path().empty() ? fs::path(".") : existing.parent_path();
     }
+    if (!error && !fs::is_directory(existing, error) && !error) {
+        return cannotBecause(folder, existing.string() + " is not a folder");
+    }
     if (error || access(existing.c_str(), W_OK | X_OK) != 0) {
-        const std::string why = error ? error.message() : std::strerror(errno);
-        return folder.string() + ": no picture can be written there (" + why + ")";
+        return cannotBecause(folder, error ? error.message() : std::strerror(errno));
+    }
+    if (onSystemFilesystem(existing)) {
+        return cannotBecause(folder, "a filesystem of the system's own files");
     }
     return "";
+}
+
+// Why the picture at path cannot be written, decided without making or changing anything: the
+// same refusals as the write through a temporary file and a rename, asked before the report
+// writes anything. Empty when it can.
+std::string cannotWritePicture(const fs::path& path) {
+    if (path.empty()) {
+        return "an empty path names no picture";
+    }
+    struct stat entry {};
+    if (::stat(path.c_str(), &entry) != 0) {
+        if (errno != ENOENT) {
+            return cannotBecause(path, std::strerror(errno));
+        }
+        return cannotWriteInto(path.parent_path());
+    }
+    if (!S_ISREG(entry.st_mode)) {
+        return path.string() + ": is not a regular file; no picture can be written there";
+    }
+    if ((entry.st_mode & writeBits) == 0 || ::access(path.c_str(), W_OK) != 0) {
+        return path.string() + ": is read-only; no picture can be written there";
+    }
+    if (onSystemFilesystem(path)) {
+        return cannotBecause(path, "a filesystem of the system's own files");
+    }
+    std::error_code noPath;
+    const fs::path file = fs::canonical(path, noPath);
+    return noPath ? cannotBecause(path, noPath.message()) : cannotWriteInto(file.parent_path());
 }
 
 // Empty when the hidden GL context is made; otherwise why not, in the words the GL set-up says.
@@ -75,11 +155,12 @@ std::string whyNoGlContext() {
 }
 } // namespace
 
-std::string whyReportCannotRun(const std::string& levelPath, const std::string& mapPath) {
+std::string whyReportCannotRun(const std::string& levelPath,
+                               const std::optional<std::string>& mapPath) {
     if (readSheet().empty()) {
         return sheetUnreadable();
     }
-    const std::string noPlace = cannotWriteInto(picturePathFor(levelPath, mapPath).parent_path());
+    const std::string noPlace = cannotWritePicture(picturePathFor(levelPath, mapPath));
     return noPlace.empty() ? whyNoGlContext() : noPlace;
 }
 
@@ -92,7 +173,14 @@ int drawLegend(const std::string& path) {
     return failure.empty() ? ToolStatus::fine : unusableBecause(failure);
 }
 
-int reportOnLevel(const std::string& levelPath, const std::string& mapPath, float frameTime) {
+namespace {
+// What a picture that cannot be written after all, once the report is printed, makes of the
+// run: a refusal when nothing else was written, or a note beside the failing report when the
+// level was.
+enum class LatePictureFailure { refuses, isNoted };
+
+int report(const std::string& levelPath, const std::optional<std::string>& mapPath, float frameTime,
+           LatePictureFailure late) {
     const LevelFile level = readLevelFile(levelPath);
     if (!level.error.empty()) {
         return unusableBecause(level.error);
@@ -116,7 +204,7 @@ int reportOnLevel(const std::string& levelPath, const std::string& mapPath, floa
             out << (line.holds ? "ok    " : "FAIL  ") << line.text << std::endl;
         });
     });
-    if (report.allHold() && mapPath.empty()) {
+    if (report.allHold() && !mapPath) {
         return ToolStatus::fine;
     }
     const Picture picture =
@@ -125,11 +213,27 @@ int reportOnLevel(const std::string& levelPath, const std::string& mapPath, floa
     std::error_code noFolder;
     fs::create_directories(picturePath.parent_path(), noFolder);
     const std::string failure = picture.writePng(picturePath.string());
+    const int status = report.allHold() ? ToolStatus::fine : ToolStatus::notPlayable;
     if (!failure.empty()) {
-        return unusableBecause(failure);
+        if (late == LatePictureFailure::refuses) {
+            return unusableBecause(failure);
+        }
+        out << picturePrefix << "not written: " << printable(failure) << std::endl;
+        return status;
     }
     if (!report.allHold()) {
-        out << picturePrefix << fs::absolute(picturePath).lexically_normal().string() << std::endl;
+        out << picturePrefix << printable(fs::absolute(picturePath).lexically_normal().string())
+            << std::endl;
     }
-    return report.allHold() ? ToolStatus::fine : ToolStatus::notPlayable;
+    return status;
+}
+} // namespace
+
+int reportOnLevel(const std::string& levelPath, const std::optional<std::string>& mapPath,
+                  float frameTime) {
+    return report(levelPath, mapPath, frameTime, LatePictureFailure::refuses);
+}
+
+int reportOnWrittenLevel(const std::string& levelPath, float frameTime) {
+    return report(levelPath, std::nullopt, frameTime, LatePictureFailure::isNoted);
 }
