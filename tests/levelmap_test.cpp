@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -253,7 +254,7 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
     };
     const Case cases[] = {
         {"the sound room", {}, -1, 4, ""},
-        {"a short line", {}, 30, 0, "line 31 has 1 code, not 70"},
+        {"a short line", {}, 30, 0, "y 30 (line 31) has 1 code, not 70"},
         {"no ground under the start", {{53, 64, 28, 33, 0}}, -1, 1, "nothing below"},
         {"an open end", {{20, 49, 68, 69, 0}}, -1, 2, "leave past the right end"},
         {"a pit too deep to climb",
@@ -296,62 +297,129 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
 }
 
 namespace {
-// The first "line L, column C" after marker in text, counted from 1; {0, 0} when there is none.
+// The first Tiled "x X, y Y" after marker (which ends with "x ") in text, as row and column;
+// {-1, -1} when there is none.
+// The level file's line and column must follow it, one more each.
 std::pair<int, int> cellNamedAfter(const std::string& text, const std::string& marker) {
     const size_t at = text.find(marker);
-    std::pair<int, int> cell{0, 0};
-    if (at != std::string::npos) {
-        std::istringstream(text.substr(at + marker.size())) >> cell.first;
-        const size_t column = text.find(", column ", at);
-        std::istringstream(text.substr(column + 9)) >> cell.second;
+    if (at == std::string::npos) {
+        return {-1, -1};
     }
-    return cell;
+    int x = -1, y = -1, line = -1, column = -1;
+    char comma = 0;
+    std::string word;
+    std::istringstream named(text.substr(at + marker.size()));
+    named >> x >> comma >> word >> y;
+    named.ignore(3, '(');
+    named >> word >> line >> comma >> word >> column;
+    EXPECT_EQ(line, y + 1) << text;
+    EXPECT_EQ(column, x + 1) << text;
+    return {y, x};
+}
+
+// The shipped level's grid with fills painted over it, as lines of the file.
+std::vector<std::string> shippedLevelWith(const std::vector<Fill>& fills) {
+    TileGrid grid = readLevelFile(SOURCE_DIR "/terrainFile/terrain.txt").grid;
+    for (const Fill& fill : fills) {
+        for (int y = fill.firstRow; y <= fill.lastRow; ++y) {
+            for (int x = fill.firstColumn; x <= fill.lastColumn; ++x) {
+                grid[y][x] = fill.code;
+            }
+        }
+    }
+    std::vector<std::string> lines;
+    for (const std::vector<unsigned int>& row : grid) {
+        std::string line;
+        for (unsigned int code : row) {
+            line += (line.empty() ? "" : " ") + std::to_string(code);
+        }
+        lines.push_back(line);
+    }
+    return lines;
 }
 } // namespace
 
 // Each level fails the play-through for one reason. The line says where the search got stuck
-// (or broke a limit), within a block or two of the cause, and why; the picture it names lies in
-// the build's level-report folder, outlines the stuck box there and tints where the search went.
+// (or broke a limit), within a block or two of the cause, and why, naming the cause's cell in
+// Tiled's x, y; the picture it names lies in the build's level-report folder, outlines the stuck
+// box there and tints where the search went. The room's ground is line 54 (Tiled y 53), the
+// player starts over column 30 (x 29); the last case is the shipped level.
 TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
     struct Case {
         const char* name;
         std::vector<Fill> changes;
         const char* because;
         int causeRow, causeColumn; // from 0, where the cause meets the player's way
+        bool shipped = false;      // painted over the shipped level instead of the room
     };
     const Case cases[] = {
         {"ceiling",
          {{20, 49, 40, 50, 30}},
-         "where a ceiling at line 50, column 41 leaves 96 px, too low for the 142 px box",
+         "where a ceiling at x 40, y 49 (line 50, column 41) leaves 96 px, too low for the 142 px "
+         "box",
          52,
          40},
         {"step",
          {{45, 52, 40, 41, 30}},
-         "where a step at line 46, column 41 rises 256 px, higher than a 200 px jump",
+         "where a step at x 40, y 45 (line 46, column 41) rises 256 px, higher than a 200 px jump",
          52,
          40},
         {"step-on-the-way-back",
          {{45, 52, 20, 21, 30}},
-         "where a step at line 46, column 22 rises 256 px, higher than a 200 px jump",
+         "where a step at x 21, y 45 (line 46, column 22) rises 256 px, higher than a 200 px jump",
          52,
          21},
         {"gap",
          {{53, 61, 36, 57, 0}},
-         "where a gap from line 54, column 37 to column 58 is",
+         "where a gap from x 36, y 53 (line 54, column 37) to x 57 (column 58) is",
          61,
          57},
         {"open-end", {{20, 49, 68, 69, 0}}, "the player left the level past its right end", 49, 69},
+        // A ledge 256 px over the floor leaves room to walk under it, but not to jump from under
+        // it onto the 128 px step beside it: the box's top meets the ledge first.
+        {"ledge-over-a-step",
+         {{49, 52, 41, 67, 30}, {44, 44, 37, 40, 1}},
+         "where a ceiling at x 40, y 44 (line 45, column 41) leaves 256 px over the jump onto the "
+         "step at x 41, y 49 (line 50, column 42), too low for its 128 px rise and the 142 px box",
+         52,
+         40},
+        // A pit 3 columns wide is an easy jump, but a ceiling 96 px over its far side leaves no
+        // room to land there; the player falls in and gets no further.
+        {"ceiling-over-a-gaps-landing",
+         {{53, 59, 40, 42, 0}, {20, 49, 43, 50, 30}},
+         "where a ceiling at x 43, y 49 (line 50, column 44) leaves 96 px, too low for the 142 px "
+         "box",
+         52,
+         43},
+        // The same pit with its far side a wall 256 px over the near side: it is the wall, measured
+        // from the side a jump would start from, not from the pit's bottom.
+        {"step-behind-a-gap",
+         {{53, 59, 40, 42, 0}, {45, 52, 43, 50, 30}},
+         "where a step at x 43, y 45 (line 46, column 44) rises 256 px, higher than a 200 px jump",
+         59,
+         43},
+        // Dirt painted over the first hill's right-hand step of the shipped level, as a designer
+        // would in Tiled: the way back to the left end is shut.
+        {"shipped-level-ledge",
+         {{48, 48, 46, 51, 1}},
+         "where a ceiling at x 46, y 48 (line 49, column 47) leaves 256 px over the jump onto the "
+         "step at x 44, y 53 (line 54, column 45), too low for its 128 px rise and the 142 px box",
+         56,
+         44,
+         true},
     };
-    const fs::path pictures = fs::path(BUILD_DIR) / "level-report";
+    const fs::path pictures = fs::weakly_canonical(fs::path(BUILD_DIR) / "level-report");
     TempDirectory dir("levelmap");
     ASSERT_FALSE(dir.path().empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Fill> fills = room;
         fills.insert(fills.end(), c.changes.begin(), c.changes.end());
+        const std::vector<std::string> lines =
+            c.shipped ? shippedLevelWith(c.changes) : levelLines(roomRows, roomColumns, fills);
         const std::string stem = std::string("stuck-") + c.name;
         const fs::path level = dir.path() / (stem + ".txt");
-        writeLines(level, levelLines(roomRows, roomColumns, fills));
+        writeLines(level, lines);
 
         const CommandRun run = levelmap(quoted(level));
         EXPECT_EQ(run.status, 1);
@@ -359,20 +427,22 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
         const std::string& line = run.lines[3];
         EXPECT_EQ(line.rfind("FAIL  play-through search", 0), 0u) << line;
         EXPECT_NE(line.find(c.because), std::string::npos) << line;
-        const auto [row, column] = cellNamedAfter(line, ": line ");
-        EXPECT_LE(std::abs(row - 1 - c.causeRow), 2) << line;
-        EXPECT_LE(std::abs(column - 1 - c.causeColumn), 2) << line;
+        const auto [row, column] = cellNamedAfter(line, ": x ");
+        EXPECT_LE(std::abs(row - c.causeRow), 2) << line;
+        EXPECT_LE(std::abs(column - c.causeColumn), 2) << line;
 
         const std::string prefix = "picture: ";
         ASSERT_EQ(run.lines[4].rfind(prefix, 0), 0u) << run.lines[4];
         const fs::path picturePath = run.lines[4].substr(prefix.size());
         EXPECT_TRUE(picturePath.is_absolute()) << picturePath;
-        EXPECT_EQ(picturePath, fs::weakly_canonical(pictures / (stem + ".png")));
+        EXPECT_EQ(picturePath.parent_path(), pictures);
+        EXPECT_EQ(picturePath.filename().string().rfind(stem + "-", 0), 0u) << picturePath;
         const Picture picture = Picture::load(picturePath.string());
-        ASSERT_EQ(picture.width(), roomColumns * mapCellPixels);
+        const auto codes = std::count(lines.front().begin(), lines.front().end(), ' ') + 1;
+        ASSERT_EQ(picture.width(), codes * mapCellPixels);
         bool marked = false;
-        for (int y = (row - 3) * mapCellPixels; y < (row + 2) * mapCellPixels; ++y) {
-            for (int x = (column - 3) * mapCellPixels; x < (column + 2) * mapCellPixels; ++x) {
+        for (int y = (row - 2) * mapCellPixels; y < (row + 3) * mapCellPixels; ++y) {
+            for (int x = (column - 2) * mapCellPixels; x < (column + 3) * mapCellPixels; ++x) {
                 marked = marked || (x >= 0 && y >= 0 && x < picture.width() &&
                                     y < picture.height() && picture.at(x, y) == stuckMarkColour());
             }

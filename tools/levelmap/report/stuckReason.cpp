@@ -190,7 +190,8 @@ private:
     }
     // The near side of a pit whose far side is the step at column, for a box standing on floor
     // at the pit's bottom: the last column behind the step with a top a jump reaches stepTop
-    // from, or else the pit's near wall when the box cannot climb back onto it.
+    // from, or else the pit's near wall, when it is lower than the step, a running jump away
+    // from it and too high for the box to climb back onto.
     Rim nearSideOfPit(int column, float stepTop, float floor) const {
         for (int back = 1; back <= widestPit(); ++back) {
             const Rim rim = rimAt(column - direction * back, stepTop);
@@ -203,10 +204,11 @@ private:
             const int behind = column - direction * back;
             if (cells.solid(feetRow, behind)) {
                 const int row = topOfRun(feetRow, behind);
-                if (floor - cells.top(row) <= reach.jumpHeight + tolerance) {
-                    return {};
-                }
-                return {true, behind, row, cells.top(row)};
+                const Rim wall{true, behind, row, cells.top(row)};
+                const bool pit = floor - wall.top > reach.jumpHeight + tolerance &&
+                                 wall.top > stepTop &&
+                                 gapWidth(behind, column) <= reach.runningJump;
+                return pit ? wall : Rim();
             }
         }
         return {};
