@@ -282,6 +282,7 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
         ASSERT_EQ(run.lines.size(), c.failingLine < 4 ? 5u : 4u);
         if (c.failingLine < 4) {
             EXPECT_EQ(run.lines[4].rfind("picture: ", 0), 0u) << run.lines[4];
+            fs::remove(run.lines[4].substr(9));
         }
         for (size_t line = 0; line < 4; ++line) {
             if (line == c.failingLine) {

@@ -84,28 +84,31 @@ fs::path picturePathFor(const std::string& levelPath, const std::optional<std::s
         return *mapPath;
     }
     const std::string stem = fs::path(levelPath).stem().string().substr(0, stemKept);
-    return fs::path(reportPictures) / (stem + "-" + pathHash(levelPath) + ".png");
+    return (fs::absolute(reportPictures) / (stem + "-" + pathHash(levelPath) + ".png"))
+        .lexically_normal();
 }
 
 std::string cannotBecause(const fs::path& path, const std::string& why) {
     return path.string() + ": no picture can be written there (" + why + ")";
 }
 
-// Why a picture cannot be made in folder, made where it is missing, or an empty text.
-std::string cannotWriteInto(const fs::path& folder) {
+// Why the picture cannot be made in its folder, made where it is missing, or an empty text.
+std::string cannotWriteInto(const fs::path& picture, const fs::path& folder) {
     fs::path existing = folder.empty() ? fs::path(".") : folder;
     std::error_code error;
     while (!fs::exists(existing, error) && !error && existing.has_relative_path()) {
         existing = existing.parent_path().empty() ? fs::path(".") : existing.parent_path();
     }
     if (!error && !fs::is_directory(existing, error) && !error) {
-        return cannotBecause(folder, existing.string() + " is not a folder");
+        return cannotBecause(picture, existing.string() + " is not a folder");
     }
     if (error || access(existing.c_str(), W_OK | X_OK) != 0) {
-        return cannotBecause(folder, error ? error.message() : std::strerror(errno));
+        return cannotBecause(picture, existing.string() + ": " +
+                                          (error ? error.message() : std::strerror(errno)));
     }
     if (onSystemFilesystem(existing)) {
-        return cannotBecause(folder, "a filesystem of the system's own files");
+        return cannotBecause(picture,
+                             existing.string() + " is on a filesystem of the system's own files");
     }
     return "";
 }
@@ -122,7 +125,7 @@ std::string cannotWritePicture(const fs::path& path) {
         if (errno != ENOENT) {
             return cannotBecause(path, std::strerror(errno));
         }
-        return cannotWriteInto(path.parent_path());
+        return cannotWriteInto(path, path.parent_path());
     }
     if (!S_ISREG(entry.st_mode)) {
         return path.string() + ": is not a regular file; no picture can be written there";
@@ -131,11 +134,12 @@ std::string cannotWritePicture(const fs::path& path) {
         return path.string() + ": is read-only; no picture can be written there";
     }
     if (onSystemFilesystem(path)) {
-        return cannotBecause(path, "a filesystem of the system's own files");
+        return cannotBecause(path, "it is on a filesystem of the system's own files");
     }
     std::error_code noPath;
     const fs::path file = fs::canonical(path, noPath);
-    return noPath ? cannotBecause(path, noPath.message()) : cannotWriteInto(file.parent_path());
+    return noPath ? cannotBecause(path, noPath.message())
+                  : cannotWriteInto(path, file.parent_path());
 }
 
 // Empty when the hidden GL context is made; otherwise why not, in the words the GL set-up says.
