@@ -31,6 +31,15 @@
 namespace fs = std::filesystem;
 
 namespace {
+// ---- Tuning ---------------------------------------------------------------------------------
+constexpr size_t stemKept = 64; // bytes of the level's file name a default picture's name keeps
+constexpr mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
+// Filesystems made of the kernel's own files, where a picture's temporary file cannot be made
+// even when the permissions say it could: the write would fail only after a level was written.
+constexpr long systemFilesystems[] = {PROC_SUPER_MAGIC,    SYSFS_MAGIC,        DEBUGFS_MAGIC,
+                                      TRACEFS_MAGIC,       SECURITYFS_MAGIC,   CGROUP_SUPER_MAGIC,
+                                      CGROUP2_SUPER_MAGIC, DEVPTS_SUPER_MAGIC, BPF_FS_MAGIC};
+
 const char* const terrainSheet = "../art/terrain/dirt.png"; // where the game reads it, from bin/
 
 Picture readSheet() {
@@ -43,16 +52,6 @@ const char* const picturePrefix = "picture: ";
 std::string sheetUnreadable() {
     return std::string("cannot read the terrain sheet ") + terrainSheet;
 }
-
-// ---- Tuning ---------------------------------------------------------------------------------
-constexpr size_t stemKept = 64; // bytes of the level's file name a default picture's name keeps
-constexpr mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
-
-// Filesystems made of the kernel's own files, where a picture's temporary file cannot be made
-// even when the permissions say it could: the write would fail only after a level was written.
-constexpr long systemFilesystems[] = {PROC_SUPER_MAGIC,    SYSFS_MAGIC,        DEBUGFS_MAGIC,
-                                      TRACEFS_MAGIC,       SECURITYFS_MAGIC,   CGROUP_SUPER_MAGIC,
-                                      CGROUP2_SUPER_MAGIC, DEVPTS_SUPER_MAGIC, BPF_FS_MAGIC};
 
 bool onSystemFilesystem(const fs::path& path) {
     struct statfs filesystem {};
@@ -124,6 +123,9 @@ std::string cannotWritePicture(const fs::path& path) {
     if (::stat(path.c_str(), &entry) != 0) {
         if (errno != ENOENT) {
             return cannotBecause(path, std::strerror(errno));
+        }
+        if (::lstat(path.c_str(), &entry) == 0) {
+            return cannotBecause(path, "it is a link to no file");
         }
         return cannotWriteInto(path, path.parent_path());
     }
