@@ -4,8 +4,10 @@
 #include "level/levelFile.h"
 #include "player.h"
 #include "report/blockBuffersOff.h"
+#include "report/levelCells.h"
 #include "report/levelGeometry.h"
 #include "report/levelPictures.h"
+#include "report/stuckReason.h"
 #include "sceneStart.h"
 
 #include "glContext.h"
@@ -457,6 +459,53 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
         EXPECT_NE(centreOf(51, 31), sky);
         EXPECT_EQ(centreOf(5, 35), sky);
         fs::remove(picturePath);
+    }
+}
+
+// The search seldom stops at a pit's rim, since falling in gets nearer the end; the reason read
+// from a box standing at the rim, its front over the pit, must still look across a pit a running
+// jump clears, to what stops the player on its far side.
+TEST(LevelReport, TheReasonSeenFromAPitsRimLooksAcrossIt) {
+    ASSERT_NE(ensureGlContext(), nullptr);
+    struct Case {
+        const char* name;
+        std::vector<Fill> beyond; // past the pit dug in columns 40 to 44
+        const char* because;
+    };
+    const Case cases[] = {
+        {"ceiling over the landing",
+         {{20, 49, 45, 50, 30}},
+         "a ceiling at x 45, y 49 (line 50, column 46) leaves 96 px, too low for the 142 px box"},
+        {"wall across the pit",
+         {{45, 52, 45, 50, 30}},
+         "a step at x 45, y 45 (line 46, column 46) rises 256 px, higher than a 200 px jump"},
+        {"pit too wide",
+         {{53, 59, 45, 60, 0}},
+         "a gap from x 40, y 53 (line 54, column 41) to x 60 (column 61) is"},
+    };
+    TempDirectory dir("levelmap");
+    ASSERT_FALSE(dir.path().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Fill> fills = room;
+        fills.push_back({53, 59, 40, 44, 0});
+        fills.insert(fills.end(), c.beyond.begin(), c.beyond.end());
+        const fs::path level = dir.path() / "rim.txt";
+        writeLines(level, levelLines(roomRows, roomColumns, fills));
+        std::unique_ptr<World> world;
+        std::unique_ptr<Player> player;
+        captureStdout([&] {
+            const BlockBuffersOff noBlockBuffers;
+            world = std::make_unique<World>(level.c_str(), SceneStart::blockSize);
+            player = std::make_unique<Player>(SceneStart::playerStart, SceneStart::playerSize);
+        });
+        const LevelCells cells(*world);
+        const JumpReach reach = jumpReachOf(*player);
+        // Standing on column 39, the pit's near side, 40 px of the box out over the pit.
+        const float front = cells.right(39) + 40.0f, feet = cells.top(53);
+        const c2AABB body{{front - reach.bodyWidth, feet - reach.bodyHeight}, {front, feet}};
+        EXPECT_NE(whyStuck(cells, body, +1, reach).find(c.because), std::string::npos)
+            << whyStuck(cells, body, +1, reach);
     }
 }
 
