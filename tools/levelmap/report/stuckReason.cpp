@@ -74,10 +74,8 @@ public:
             if (gapWidth(near, far.column) > reach.runningJump) {
                 return gapText(near, far.column, cells.rowAt(floor + tolerance));
             }
-            if (floor - far.top > reach.jumpHeight + tolerance) {
-                return stepText(far.row, far.column, floor - far.top);
-            }
-            // A running jump clears the gap: the way goes on from its far side.
+            // A running jump clears the gap: the way goes on from its far side, a step up onto it
+            // or a wall that stops it.
             column = far.column - direction;
             left = columnsAhead + 1;
         }
