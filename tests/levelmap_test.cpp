@@ -66,8 +66,8 @@ struct Fill {
     unsigned int code;
 };
 
-std::vector<std::string> levelLines(int rows, int columns, const std::vector<Fill>& fills) {
-    std::vector<std::vector<unsigned int>> grid(rows, std::vector<unsigned int>(columns, 0));
+// The lines of a level file holding grid with fills painted over it.
+std::vector<std::string> paintedLines(TileGrid grid, const std::vector<Fill>& fills) {
     for (const Fill& fill : fills) {
         for (int y = fill.firstRow; y <= fill.lastRow; ++y) {
             for (int x = fill.firstColumn; x <= fill.lastColumn; ++x) {
@@ -84,6 +84,10 @@ std::vector<std::string> levelLines(int rows, int columns, const std::vector<Fil
         lines.push_back(line);
     }
     return lines;
+}
+
+std::vector<std::string> levelLines(int rows, int columns, const std::vector<Fill>& fills) {
+    return paintedLines(TileGrid(rows, std::vector<unsigned int>(columns, 0)), fills);
 }
 
 void writeLines(const fs::path& path, const std::vector<std::string>& lines) {
@@ -322,23 +326,7 @@ std::pair<int, int> cellNamedAfter(const std::string& text, const std::string& m
 
 // The shipped level's grid with fills painted over it, as lines of the file.
 std::vector<std::string> shippedLevelWith(const std::vector<Fill>& fills) {
-    TileGrid grid = readLevelFile(SOURCE_DIR "/terrainFile/terrain.txt").grid;
-    for (const Fill& fill : fills) {
-        for (int y = fill.firstRow; y <= fill.lastRow; ++y) {
-            for (int x = fill.firstColumn; x <= fill.lastColumn; ++x) {
-                grid[y][x] = fill.code;
-            }
-        }
-    }
-    std::vector<std::string> lines;
-    for (const std::vector<unsigned int>& row : grid) {
-        std::string line;
-        for (unsigned int code : row) {
-            line += (line.empty() ? "" : " ") + std::to_string(code);
-        }
-        lines.push_back(line);
-    }
-    return lines;
+    return paintedLines(readLevelFile(SOURCE_DIR "/terrainFile/terrain.txt").grid, fills);
 }
 } // namespace
 
