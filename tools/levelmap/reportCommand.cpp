@@ -180,20 +180,29 @@ int drawLegend(const std::string& path) {
 }
 
 namespace {
-// What a picture that cannot be written after all, once the report is printed, makes of the
-// run: a refusal when nothing else was written, or a note beside the failing report when the
-// level was.
-enum class LatePictureFailure { refuses, isNoted };
+// What a report or picture that fails after the checks before it makes of the run: a refusal
+// when nothing else was written, or a note, with the report's status, when the level was.
+enum class LateFailure { refuses, isNoted };
 
-int report(const std::string& levelPath, const std::optional<std::string>& mapPath, float frameTime,
-           LatePictureFailure late) {
+int reportWith(const std::string& levelPath, const std::optional<std::string>& mapPath,
+               float frameTime, LateFailure late) {
+    // On a level just written, a report that cannot run after all (the files changed under it)
+    // leaves the level unchecked: that is not playable as far as anyone knows, and not a refusal.
+    const auto cannotReport = [&](const std::string& why) {
+        if (late == LateFailure::refuses) {
+            return unusableBecause(why);
+        }
+        std::cerr << "levelmap: " << printable(why) << "; " << printable(levelPath)
+                  << " was written, but the report on it cannot run" << std::endl;
+        return ToolStatus::notPlayable;
+    };
     const LevelFile level = readLevelFile(levelPath);
     if (!level.error.empty()) {
-        return unusableBecause(level.error);
+        return cannotReport(level.error);
     }
     const std::string cannotRun = whyReportCannotRun(levelPath, mapPath);
     if (!cannotRun.empty()) {
-        return unusableBecause(cannotRun);
+        return cannotReport(cannotRun);
     }
     const Picture sheet = readSheet();
     const fs::path picturePath = picturePathFor(levelPath, mapPath);
@@ -221,7 +230,7 @@ int report(const std::string& levelPath, const std::optional<std::string>& mapPa
     const std::string failure = picture.writePng(picturePath.string());
     const int status = report.allHold() ? ToolStatus::fine : ToolStatus::notPlayable;
     if (!failure.empty()) {
-        if (late == LatePictureFailure::refuses) {
+        if (late == LateFailure::refuses) {
             return unusableBecause(failure);
         }
         out << picturePrefix << "not written: " << printable(failure) << std::endl;
@@ -237,9 +246,9 @@ int report(const std::string& levelPath, const std::optional<std::string>& mapPa
 
 int reportOnLevel(const std::string& levelPath, const std::optional<std::string>& mapPath,
                   float frameTime) {
-    return report(levelPath, mapPath, frameTime, LatePictureFailure::refuses);
+    return reportWith(levelPath, mapPath, frameTime, LateFailure::refuses);
 }
 
 int reportOnWrittenLevel(const std::string& levelPath, float frameTime) {
-    return report(levelPath, std::nullopt, frameTime, LatePictureFailure::isNoted);
+    return reportWith(levelPath, std::nullopt, frameTime, LateFailure::isNoted);
 }

@@ -14,9 +14,10 @@
 int reportOnLevel(const std::string& levelPath, const std::optional<std::string>& mapPath,
                   float frameTime);
 
-// The same, with the default picture, on a level a command has just written: a picture that
-// cannot be written after all is named on the picture line as not written, and the status stays
-// the report's, since 2 would say that nothing was written.
+// The same, with the default picture, on a level a command has just written, after it asked
+// whyReportCannotRun: a picture that cannot be written after all is named on the picture line as
+// not written and the status stays the report's, and a report that cannot run after all says so
+// with status 1; never 2, which would say that nothing was written.
 int reportOnWrittenLevel(const std::string& levelPath, float frameTime);
 
 // Draws the tile legend from the terrain sheet; no GL.
