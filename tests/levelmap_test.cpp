@@ -389,6 +389,15 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
          "where a step at x 43, y 45 (line 46, column 44) rises 256 px, higher than a 200 px jump",
          59,
          43},
+        // A tunnel 160 px high leaves room to walk, but not for a running jump's arc over the
+        // pit in its floor: the jump that clears 158 px in the open falls short.
+        {"low-tunnel-over-a-gap",
+         {{20, 47, 34, 60, 30}, {53, 59, 40, 44, 0}},
+         "where a ceiling at x 40, y 47 (line 48, column 41) leaves 160 px over the gap from x 40, "
+         "y 53 (line 54, column 41) to x 44 (column 45), too low for a running jump's 200 px rise "
+         "and the 142 px box",
+         59,
+         44},
         // Dirt painted over the first hill's right-hand step of the shipped level, as a designer
         // would in Tiled: the way back to the left end is shut.
         {"shipped-level-ledge",

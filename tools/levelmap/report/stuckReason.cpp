@@ -38,13 +38,13 @@ public:
         return body.max.y;
     }
 
-    std::string explain(const c2AABB& body) const {
+    std::string explain(const c2AABB& body) {
         float floor = groundUnder(body);
         const float lead = direction > 0 ? body.max.x : body.min.x;
         int column = cells.columnAt(lead + direction * tolerance);
         for (int left = columnsAhead; left > 0; --left, column += direction) {
             if (column < 0 || column >= cells.columns()) {
-                return "";
+                return lowGapCeiling;
             }
             const int feetRow = cells.rowAt(floor - tolerance);
             if (cells.solid(feetRow, column)) {
@@ -68,24 +68,25 @@ public:
             }
             const Rim far = farSideFrom(column, floor);
             if (!far.found) {
-                return "";
+                return lowGapCeiling;
             }
             const int near = nearSideBefore(column, floor);
             if (gapWidth(near, far.column) > reach.runningJump) {
                 return gapText(near, far.column, cells.rowAt(floor + tolerance));
             }
+            noteCeilingOverGap(near, far.column, floor);
             // A running jump clears the gap: the way goes on from its far side, a step up onto it
             // or a wall that stops it.
             column = far.column - direction;
             left = columnsAhead + 1;
         }
-        return "";
+        return lowGapCeiling;
     }
 
 private:
     // Why the step whose top cell is (topRow, column) stops a box standing on floor just before
     // it, or an empty text when the box gets onto it.
-    std::string stepInTheWay(int topRow, int column, float floor) const {
+    std::string stepInTheWay(int topRow, int column, float floor) {
         const float stepTop = cells.top(topRow);
         float from = floor;
         if (floor - stepTop > reach.jumpHeight + tolerance) {
@@ -101,9 +102,40 @@ private:
                 return stepText(topRow, column, rim.top - stepTop);
             }
             from = rim.top;
+            noteCeilingOverGap(rim.column, column, from);
         }
         const std::string ceiling = ceilingOver(topRow - 1, column, stepTop);
         return ceiling.empty() ? ceilingOverJump(topRow, column, from) : ceiling;
+    }
+
+    // A ceiling over the gap between the columns near and far that leaves less room above floor
+    // than a running jump's arc and the box need is kept, as the reason when nothing further on
+    // stops the box: the jump may clear the gap even so, when the gap is narrow.
+    void noteCeilingOverGap(int near, int far, float floor) {
+        int lowestRow = -1, lowestColumn = 0;
+        for (int column = near + direction; column != far; column += direction) {
+            int row = cells.rowAt(floor - tolerance);
+            while (row >= 0 && !cells.solid(row, column)) {
+                --row;
+            }
+            if (row > lowestRow) {
+                lowestRow = row;
+                lowestColumn = column;
+            }
+        }
+        if (!lowGapCeiling.empty() || lowestRow < 0) {
+            return;
+        }
+        const float room = floor - cells.bottom(lowestRow);
+        if (room >= reach.jumpHeight + reach.bodyHeight - tolerance) {
+            return;
+        }
+        std::ostringstream text;
+        text << "a ceiling at " << cellName(lowestRow, lowestColumn) << " leaves " << room
+             << " px over the gap from " << gapCells(near, far, cells.rowAt(floor + tolerance))
+             << ", too low for a running jump's " << reach.jumpHeight << " px rise and the "
+             << reach.bodyHeight << " px box";
+        lowGapCeiling = text.str();
     }
 
     int topOfRun(int row, int column) const {
@@ -241,19 +273,25 @@ private:
         return direction > 0 ? cells.left(farColumn) - cells.right(nearColumn)
                              : cells.left(nearColumn) - cells.right(farColumn);
     }
-    std::string gapText(int nearColumn, int farColumn, int row) const {
+    // "x 40, y 53 (line 54, column 41) to x 44 (column 45)": the open columns between two sides.
+    std::string gapCells(int nearColumn, int farColumn, int row) const {
         const int from = std::min(nearColumn, farColumn) + 1,
                   to = std::max(nearColumn, farColumn) - 1;
+        return cellName(row, from) + " to x " + std::to_string(to) + " (column " +
+               std::to_string(to + 1) + ")";
+    }
+    std::string gapText(int nearColumn, int farColumn, int row) const {
         std::ostringstream text;
-        text << "a gap from " << cellName(row, from) << " to x " << to << " (column " << to + 1
-             << ") is " << gapWidth(nearColumn, farColumn)
-             << " px wide, wider than a running jump (" << reach.runningJump << " px)";
+        text << "a gap from " << gapCells(nearColumn, farColumn, row) << " is "
+             << gapWidth(nearColumn, farColumn) << " px wide, wider than a running jump ("
+             << reach.runningJump << " px)";
         return text.str();
     }
 
     const LevelCells& cells;
     int direction;
     JumpReach reach;
+    std::string lowGapCeiling; // a ceiling over a gap crossed on the way, or an empty text
 };
 } // namespace
 
