@@ -479,6 +479,11 @@ TEST(LevelReport, TheReasonSeenFromAPitsRimLooksAcrossIt) {
         {"pit too wide",
          {{53, 59, 45, 60, 0}},
          "a gap from x 40, y 53 (line 54, column 41) to x 60 (column 61) is"},
+        // A tunnel too low for the jump's whole arc over the pit is only the reason when nothing
+        // further on is: here a step in it leaves no room for the box.
+        {"step in a tunnel past the pit",
+         {{20, 47, 34, 60, 30}, {50, 52, 47, 50, 30}},
+         "a ceiling at x 47, y 47 (line 48, column 48) leaves 64 px, too low for the 142 px box"},
     };
     TempDirectory dir("levelmap");
     ASSERT_FALSE(dir.path().empty());
