@@ -12,5 +12,6 @@
 // a step, as a ledge over a step is), "a step ... higher than a jump" or "a gap ... wider than a
 // running jump", each naming its cells as cellName does. A step that is the far side of a pit too
 // wide to jump reads as the gap; seen from the bottom of a narrower pit, a step is measured from
-// the pit's near side. Empty when the cells show none of these.
+// the pit's near side. A ceiling over a gap on the way, too low for a running jump's arc, is the
+// reason when nothing further on is. Empty when the cells show none of these.
 std::string whyStuck(const LevelCells& cells, const c2AABB& body, int direction, JumpReach reach);
