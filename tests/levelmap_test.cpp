@@ -4,8 +4,10 @@
 #include "level/levelFile.h"
 #include "player.h"
 #include "report/blockBuffersOff.h"
+#include "report/levelCells.h"
 #include "report/levelGeometry.h"
 #include "report/levelPictures.h"
+#include "report/stuckReason.h"
 #include "sceneStart.h"
 
 #include "glContext.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,8 +66,8 @@ struct Fill {
     unsigned int code;
 };
 
-std::vector<std::string> levelLines(int rows, int columns, const std::vector<Fill>& fills) {
-    std::vector<std::vector<unsigned int>> grid(rows, std::vector<unsigned int>(columns, 0));
+// The lines of a level file holding grid with fills painted over it.
+std::vector<std::string> paintedLines(TileGrid grid, const std::vector<Fill>& fills) {
     for (const Fill& fill : fills) {
         for (int y = fill.firstRow; y <= fill.lastRow; ++y) {
             for (int x = fill.firstColumn; x <= fill.lastColumn; ++x) {
@@ -81,6 +84,10 @@ std::vector<std::string> levelLines(int rows, int columns, const std::vector<Fil
         lines.push_back(line);
     }
     return lines;
+}
+
+std::vector<std::string> levelLines(int rows, int columns, const std::vector<Fill>& fills) {
+    return paintedLines(TileGrid(rows, std::vector<unsigned int>(columns, 0)), fills);
 }
 
 void writeLines(const fs::path& path, const std::vector<std::string>& lines) {
@@ -253,7 +260,7 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
     };
     const Case cases[] = {
         {"the sound room", {}, -1, 4, ""},
-        {"a short line", {}, 30, 0, "line 31 has 1 code, not 70"},
+        {"a short line", {}, 30, 0, "y 30 (line 31) has 1 code, not 70"},
         {"no ground under the start", {{53, 64, 28, 33, 0}}, -1, 1, "nothing below"},
         {"an open end", {{20, 49, 68, 69, 0}}, -1, 2, "leave past the right end"},
         {"a pit too deep to climb",
@@ -281,6 +288,7 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
         ASSERT_EQ(run.lines.size(), c.failingLine < 4 ? 5u : 4u);
         if (c.failingLine < 4) {
             EXPECT_EQ(run.lines[4].rfind("picture: ", 0), 0u) << run.lines[4];
+            fs::remove(run.lines[4].substr(9));
         }
         for (size_t line = 0; line < 4; ++line) {
             if (line == c.failingLine) {
@@ -296,62 +304,122 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
 }
 
 namespace {
-// The first "line L, column C" after marker in text, counted from 1; {0, 0} when there is none.
+// The first Tiled "x X, y Y" after marker (which ends with "x ") in text, as row and column;
+// {-1, -1} when there is none.
+// The level file's line and column must follow it, one more each.
 std::pair<int, int> cellNamedAfter(const std::string& text, const std::string& marker) {
     const size_t at = text.find(marker);
-    std::pair<int, int> cell{0, 0};
-    if (at != std::string::npos) {
-        std::istringstream(text.substr(at + marker.size())) >> cell.first;
-        const size_t column = text.find(", column ", at);
-        std::istringstream(text.substr(column + 9)) >> cell.second;
+    if (at == std::string::npos) {
+        return {-1, -1};
     }
-    return cell;
+    int x = -1, y = -1, line = -1, column = -1;
+    char comma = 0;
+    std::string word;
+    std::istringstream named(text.substr(at + marker.size()));
+    named >> x >> comma >> word >> y;
+    named.ignore(3, '(');
+    named >> word >> line >> comma >> word >> column;
+    EXPECT_EQ(line, y + 1) << text;
+    EXPECT_EQ(column, x + 1) << text;
+    return {y, x};
+}
+
+// The shipped level's grid with fills painted over it, as lines of the file.
+std::vector<std::string> shippedLevelWith(const std::vector<Fill>& fills) {
+    return paintedLines(readLevelFile(SOURCE_DIR "/terrainFile/terrain.txt").grid, fills);
 }
 } // namespace
 
 // Each level fails the play-through for one reason. The line says where the search got stuck
-// (or broke a limit), within a block or two of the cause, and why; the picture it names lies in
-// the build's level-report folder, outlines the stuck box there and tints where the search went.
+// (or broke a limit), within a block or two of the cause, and why, naming the cause's cell in
+// Tiled's x, y; the picture it names lies in the build's level-report folder, outlines the stuck
+// box there and tints where the search went. The room's ground is line 54 (Tiled y 53), the
+// player starts over column 30 (x 29); the last case is the shipped level.
 TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
     struct Case {
         const char* name;
         std::vector<Fill> changes;
         const char* because;
         int causeRow, causeColumn; // from 0, where the cause meets the player's way
+        bool shipped = false;      // painted over the shipped level instead of the room
     };
     const Case cases[] = {
         {"ceiling",
          {{20, 49, 40, 50, 30}},
-         "where a ceiling at line 50, column 41 leaves 96 px, too low for the 142 px box",
+         "where a ceiling at x 40, y 49 (line 50, column 41) leaves 96 px, too low for the 142 px "
+         "box",
          52,
          40},
         {"step",
          {{45, 52, 40, 41, 30}},
-         "where a step at line 46, column 41 rises 256 px, higher than a 200 px jump",
+         "where a step at x 40, y 45 (line 46, column 41) rises 256 px, higher than a 200 px jump",
          52,
          40},
         {"step-on-the-way-back",
          {{45, 52, 20, 21, 30}},
-         "where a step at line 46, column 22 rises 256 px, higher than a 200 px jump",
+         "where a step at x 21, y 45 (line 46, column 22) rises 256 px, higher than a 200 px jump",
          52,
          21},
         {"gap",
          {{53, 61, 36, 57, 0}},
-         "where a gap from line 54, column 37 to column 58 is",
+         "where a gap from x 36, y 53 (line 54, column 37) to x 57 (column 58) is",
          61,
          57},
         {"open-end", {{20, 49, 68, 69, 0}}, "the player left the level past its right end", 49, 69},
+        // A ledge 256 px over the floor leaves room to walk under it, but not to jump from under
+        // it onto the 128 px step beside it: the box's top meets the ledge first.
+        {"ledge-over-a-step",
+         {{49, 52, 41, 67, 30}, {44, 44, 37, 40, 1}},
+         "where a ceiling at x 40, y 44 (line 45, column 41) leaves 256 px over the jump onto the "
+         "step at x 41, y 49 (line 50, column 42), too low for its 128 px rise and the 142 px box",
+         52,
+         40},
+        // A pit 3 columns wide is an easy jump, but a ceiling 96 px over its far side leaves no
+        // room to land there; the player falls in and gets no further.
+        {"ceiling-over-a-gaps-landing",
+         {{53, 59, 40, 42, 0}, {20, 49, 43, 50, 30}},
+         "where a ceiling at x 43, y 49 (line 50, column 44) leaves 96 px, too low for the 142 px "
+         "box",
+         52,
+         43},
+        // The same pit with its far side a wall 256 px over the near side: it is the wall, measured
+        // from the side a jump would start from, not from the pit's bottom.
+        {"step-behind-a-gap",
+         {{53, 59, 40, 42, 0}, {45, 52, 43, 50, 30}},
+         "where a step at x 43, y 45 (line 46, column 44) rises 256 px, higher than a 200 px jump",
+         59,
+         43},
+        // A tunnel 160 px high leaves room to walk, but not for a running jump's arc over the
+        // pit in its floor: the jump that clears 158 px in the open falls short.
+        {"low-tunnel-over-a-gap",
+         {{20, 47, 34, 60, 30}, {53, 59, 40, 44, 0}},
+         "where a ceiling at x 40, y 47 (line 48, column 41) leaves 160 px over the gap from x 40, "
+         "y 53 (line 54, column 41) to x 44 (column 45), too low for a running jump's 200 px rise "
+         "and the 142 px box",
+         59,
+         44},
+        // Dirt painted over the first hill's right-hand step of the shipped level, as a designer
+        // would in Tiled: the way back to the left end is shut.
+        {"shipped-level-ledge",
+         {{48, 48, 46, 51, 1}},
+         "where a ceiling at x 46, y 48 (line 49, column 47) leaves 256 px over the jump onto the "
+         "step at x 44, y 53 (line 54, column 45), too low for its 128 px rise and the 142 px box",
+         56,
+         44,
+         true},
     };
-    const fs::path pictures = fs::path(BUILD_DIR) / "level-report";
+    const fs::path pictures = fs::weakly_canonical(fs::path(BUILD_DIR) / "level-report");
     TempDirectory dir("levelmap");
     ASSERT_FALSE(dir.path().empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Fill> fills = room;
         fills.insert(fills.end(), c.changes.begin(), c.changes.end());
+        const std::vector<std::string> lines =
+            c.shipped ? shippedLevelWith(c.changes) : levelLines(roomRows, roomColumns, fills);
         const std::string stem = std::string("stuck-") + c.name;
         const fs::path level = dir.path() / (stem + ".txt");
-        writeLines(level, levelLines(roomRows, roomColumns, fills));
+        writeLines(level, lines);
 
         const CommandRun run = levelmap(quoted(level));
         EXPECT_EQ(run.status, 1);
@@ -359,20 +427,22 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
         const std::string& line = run.lines[3];
         EXPECT_EQ(line.rfind("FAIL  play-through search", 0), 0u) << line;
         EXPECT_NE(line.find(c.because), std::string::npos) << line;
-        const auto [row, column] = cellNamedAfter(line, ": line ");
-        EXPECT_LE(std::abs(row - 1 - c.causeRow), 2) << line;
-        EXPECT_LE(std::abs(column - 1 - c.causeColumn), 2) << line;
+        const auto [row, column] = cellNamedAfter(line, ": x ");
+        EXPECT_LE(std::abs(row - c.causeRow), 2) << line;
+        EXPECT_LE(std::abs(column - c.causeColumn), 2) << line;
 
         const std::string prefix = "picture: ";
         ASSERT_EQ(run.lines[4].rfind(prefix, 0), 0u) << run.lines[4];
         const fs::path picturePath = run.lines[4].substr(prefix.size());
         EXPECT_TRUE(picturePath.is_absolute()) << picturePath;
-        EXPECT_EQ(picturePath, fs::weakly_canonical(pictures / (stem + ".png")));
+        EXPECT_EQ(picturePath.parent_path(), pictures);
+        EXPECT_EQ(picturePath.filename().string().rfind(stem + "-", 0), 0u) << picturePath;
         const Picture picture = Picture::load(picturePath.string());
-        ASSERT_EQ(picture.width(), roomColumns * mapCellPixels);
+        const auto codes = std::count(lines.front().begin(), lines.front().end(), ' ') + 1;
+        ASSERT_EQ(picture.width(), codes * mapCellPixels);
         bool marked = false;
-        for (int y = (row - 3) * mapCellPixels; y < (row + 2) * mapCellPixels; ++y) {
-            for (int x = (column - 3) * mapCellPixels; x < (column + 2) * mapCellPixels; ++x) {
+        for (int y = (row - 2) * mapCellPixels; y < (row + 3) * mapCellPixels; ++y) {
+            for (int x = (column - 2) * mapCellPixels; x < (column + 3) * mapCellPixels; ++x) {
                 marked = marked || (x >= 0 && y >= 0 && x < picture.width() &&
                                     y < picture.height() && picture.at(x, y) == stuckMarkColour());
             }
@@ -386,6 +456,58 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
         EXPECT_NE(centreOf(51, 31), sky);
         EXPECT_EQ(centreOf(5, 35), sky);
         fs::remove(picturePath);
+    }
+}
+
+// The search seldom stops at a pit's rim, since falling in gets nearer the end; the reason read
+// from a box standing at the rim, its front over the pit, must still look across a pit a running
+// jump clears, to what stops the player on its far side.
+TEST(LevelReport, TheReasonSeenFromAPitsRimLooksAcrossIt) {
+    ASSERT_NE(ensureGlContext(), nullptr);
+    struct Case {
+        const char* name;
+        std::vector<Fill> beyond; // past the pit dug in columns 40 to 44
+        const char* because;
+    };
+    const Case cases[] = {
+        {"ceiling over the landing",
+         {{20, 49, 45, 50, 30}},
+         "a ceiling at x 45, y 49 (line 50, column 46) leaves 96 px, too low for the 142 px box"},
+        {"wall across the pit",
+         {{45, 52, 45, 50, 30}},
+         "a step at x 45, y 45 (line 46, column 46) rises 256 px, higher than a 200 px jump"},
+        {"pit too wide",
+         {{53, 59, 45, 60, 0}},
+         "a gap from x 40, y 53 (line 54, column 41) to x 60 (column 61) is"},
+        // A tunnel too low for the jump's whole arc over the pit is only the reason when nothing
+        // further on is: here a step in it leaves no room for the box.
+        {"step in a tunnel past the pit",
+         {{20, 47, 34, 60, 30}, {50, 52, 47, 50, 30}},
+         "a ceiling at x 47, y 47 (line 48, column 48) leaves 64 px, too low for the 142 px box"},
+    };
+    TempDirectory dir("levelmap");
+    ASSERT_FALSE(dir.path().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Fill> fills = room;
+        fills.push_back({53, 59, 40, 44, 0});
+        fills.insert(fills.end(), c.beyond.begin(), c.beyond.end());
+        const fs::path level = dir.path() / "rim.txt";
+        writeLines(level, levelLines(roomRows, roomColumns, fills));
+        std::unique_ptr<World> world;
+        std::unique_ptr<Player> player;
+        captureStdout([&] {
+            const BlockBuffersOff noBlockBuffers;
+            world = std::make_unique<World>(level.c_str(), SceneStart::blockSize);
+            player = std::make_unique<Player>(SceneStart::playerStart, SceneStart::playerSize);
+        });
+        const LevelCells cells(*world);
+        const JumpReach reach = jumpReachOf(*player);
+        // Standing on column 39, the pit's near side, 40 px of the box out over the pit.
+        const float front = cells.right(39) + 40.0f, feet = cells.top(53);
+        const c2AABB body{{front - reach.bodyWidth, feet - reach.bodyHeight}, {front, feet}};
+        EXPECT_NE(whyStuck(cells, body, +1, reach).find(c.because), std::string::npos)
+            << whyStuck(cells, body, +1, reach);
     }
 }
 

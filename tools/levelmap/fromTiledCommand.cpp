@@ -12,7 +12,7 @@ int levelFromTiled(const std::string& mapPath, const std::string& levelPath, flo
     }
     // The report runs after the write, so whatever would stop it is asked first: status 2 always
     // means the level was left as it was.
-    const std::string noReport = whyReportCannotRun(levelPath, std::string());
+    const std::string noReport = whyReportCannotRun(levelPath, std::nullopt);
     if (!noReport.empty()) {
         return unusableBecause(mapPath + ": " + noReport + "; " + levelPath +
                                " was left as it was");
@@ -21,5 +21,5 @@ int levelFromTiled(const std::string& mapPath, const std::string& levelPath, flo
     if (!failure.empty()) {
         return unusableBecause(failure);
     }
-    return reportOnLevel(levelPath, std::string(), frameTime);
+    return reportOnWrittenLevel(levelPath, frameTime);
 }

@@ -75,5 +75,6 @@ int main(int argc, char** argv) {
     if (args.empty() || args.size() > 2 || args[0].rfind("--", 0) == 0) {
         return usage();
     }
-    return reportOnLevel(args[0], args.size() == 2 ? args[1] : std::string(), frameTime);
+    return reportOnLevel(
+        args[0], args.size() == 2 ? std::optional<std::string>(args[1]) : std::nullopt, frameTime);
 }

@@ -1,6 +1,7 @@
 #include "reportCommand.h"
 
 #include "level/levelFile.h"
+#include "level/oneLine.h"
 #include "report/blockBuffersOff.h"
 #include "report/levelPictures.h"
 #include "report/levelReport.h"
@@ -10,7 +11,10 @@
 #include "glContext.h"
 #include "stdoutCapture.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -18,11 +22,24 @@
 #include <sstream>
 #include <system_error>
 
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+// ---- Tuning ---------------------------------------------------------------------------------
+constexpr size_t stemKept = 64; // bytes of the level's file name a default picture's name keeps
+constexpr mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
+// Filesystems made of the kernel's own files, where a picture's temporary file cannot be made
+// even when the permissions say it could: the write would fail only after a level was written.
+constexpr long systemFilesystems[] = {PROC_SUPER_MAGIC,    SYSFS_MAGIC,        DEBUGFS_MAGIC,
+                                      TRACEFS_MAGIC,       SECURITYFS_MAGIC,   CGROUP_SUPER_MAGIC,
+                                      CGROUP2_SUPER_MAGIC, DEVPTS_SUPER_MAGIC, BPF_FS_MAGIC};
+
 const char* const terrainSheet = "../art/terrain/dirt.png"; // where the game reads it, from bin/
 
 Picture readSheet() {
@@ -36,26 +53,95 @@ std::string sheetUnreadable() {
     return std::string("cannot read the terrain sheet ") + terrainSheet;
 }
 
-// A failing report with no picture asked for draws one named after the level file.
-fs::path picturePathFor(const std::string& levelPath, const std::string& mapPath) {
-    if (!mapPath.empty()) {
-        return mapPath;
-    }
-    return fs::path(reportPictures) / (fs::path(levelPath).stem().string() + ".png");
+bool onSystemFilesystem(const fs::path& path) {
+    struct statfs filesystem {};
+    return ::statfs(path.c_str(), &filesystem) == 0 &&
+           std::find(std::begin(systemFilesystems), std::end(systemFilesystems),
+                     static_cast<long>(filesystem.f_type)) != std::end(systemFilesystems);
 }
 
-// Why a picture cannot be written into folder, made where it is missing, or an empty text.
-std::string cannotWriteInto(const fs::path& folder) {
+// Eight hex digits of the level's absolute path (FNV-1a), so that levels of one file name in
+// different folders get pictures of their own, and the same level always the same one.
+std::string pathHash(const fs::path& levelPath) {
+    std::error_code noPath;
+    fs::path absolute = fs::weakly_canonical(levelPath, noPath);
+    if (noPath) {
+        absolute = fs::absolute(levelPath).lexically_normal();
+    }
+    std::uint32_t hash = 2166136261u;
+    for (const char c : absolute.string()) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", hash);
+    return digits;
+}
+
+// A failing report with no picture asked for draws one named after the level file and its path.
+fs::path picturePathFor(const std::string& levelPath, const std::optional<std::string>& mapPath) {
+    if (mapPath) {
+        return *mapPath;
+    }
+    const std::string stem = fs::path(levelPath).stem().string().substr(0, stemKept);
+    return (fs::absolute(reportPictures) / (stem + "-" + pathHash(levelPath) + ".png"))
+        .lexically_normal();
+}
+
+std::string cannotBecause(const fs::path& path, const std::string& why) {
+    return path.string() + ": no picture can be written there (" + why + ")";
+}
+
+// Why the picture cannot be made in its folder, made where it is missing, or an empty text.
+std::string cannotWriteInto(const fs::path& picture, const fs::path& folder) {
     fs::path existing = folder.empty() ? fs::path(".") : folder;
     std::error_code error;
     while (!fs::exists(existing, error) && !error && existing.has_relative_path()) {
         existing = existing.parent_path().empty() ? fs::path(".") : existing.parent_path();
     }
+    if (!error && !fs::is_directory(existing, error) && !error) {
+        return cannotBecause(picture, existing.string() + " is not a folder");
+    }
     if (error || access(existing.c_str(), W_OK | X_OK) != 0) {
-        const std::string why = error ? error.message() : std::strerror(errno);
-        return folder.string() + ": no picture can be written there (" + why + ")";
+        return cannotBecause(picture, existing.string() + ": " +
+                                          (error ? error.message() : std::strerror(errno)));
+    }
+    if (onSystemFilesystem(existing)) {
+        return cannotBecause(picture,
+                             existing.string() + " is on a filesystem of the system's own files");
     }
     return "";
+}
+
+// Why the picture at path cannot be written, decided without making or changing anything: the
+// same refusals as the write through a temporary file and a rename, asked before the report
+// writes anything. Empty when it can.
+std::string cannotWritePicture(const fs::path& path) {
+    if (path.empty()) {
+        return "an empty path names no picture";
+    }
+    struct stat entry {};
+    if (::stat(path.c_str(), &entry) != 0) {
+        if (errno != ENOENT) {
+            return cannotBecause(path, std::strerror(errno));
+        }
+        if (::lstat(path.c_str(), &entry) == 0) {
+            return cannotBecause(path, "it is a link to no file");
+        }
+        return cannotWriteInto(path, path.parent_path());
+    }
+    if (!S_ISREG(entry.st_mode)) {
+        return path.string() + ": is not a regular file; no picture can be written there";
+    }
+    if ((entry.st_mode & writeBits) == 0 || ::access(path.c_str(), W_OK) != 0) {
+        return path.string() + ": is read-only; no picture can be written there";
+    }
+    if (onSystemFilesystem(path)) {
+        return cannotBecause(path, "it is on a filesystem of the system's own files");
+    }
+    std::error_code noPath;
+    const fs::path file = fs::canonical(path, noPath);
+    return noPath ? cannotBecause(path, noPath.message())
+                  : cannotWriteInto(path, file.parent_path());
 }
 
 // Empty when the hidden GL context is made; otherwise why not, in the words the GL set-up says.
@@ -75,11 +161,12 @@ std::string whyNoGlContext() {
 }
 } // namespace
 
-std::string whyReportCannotRun(const std::string& levelPath, const std::string& mapPath) {
+std::string whyReportCannotRun(const std::string& levelPath,
+                               const std::optional<std::string>& mapPath) {
     if (readSheet().empty()) {
         return sheetUnreadable();
     }
-    const std::string noPlace = cannotWriteInto(picturePathFor(levelPath, mapPath).parent_path());
+    const std::string noPlace = cannotWritePicture(picturePathFor(levelPath, mapPath));
     return noPlace.empty() ? whyNoGlContext() : noPlace;
 }
 
@@ -92,14 +179,30 @@ int drawLegend(const std::string& path) {
     return failure.empty() ? ToolStatus::fine : unusableBecause(failure);
 }
 
-int reportOnLevel(const std::string& levelPath, const std::string& mapPath, float frameTime) {
+namespace {
+// What a report or picture that fails after the checks before it makes of the run: a refusal
+// when nothing else was written, or a note, with the report's status, when the level was.
+enum class LateFailure { refuses, isNoted };
+
+int reportWith(const std::string& levelPath, const std::optional<std::string>& mapPath,
+               float frameTime, LateFailure late) {
+    // On a level just written, a report that cannot run after all (the files changed under it)
+    // leaves the level unchecked: that is not playable as far as anyone knows, and not a refusal.
+    const auto cannotReport = [&](const std::string& why) {
+        if (late == LateFailure::refuses) {
+            return unusableBecause(why);
+        }
+        std::cerr << "levelmap: " << printable(why) << "; " << printable(levelPath)
+                  << " was written, but the report on it cannot run" << std::endl;
+        return ToolStatus::notPlayable;
+    };
     const LevelFile level = readLevelFile(levelPath);
     if (!level.error.empty()) {
-        return unusableBecause(level.error);
+        return cannotReport(level.error);
     }
     const std::string cannotRun = whyReportCannotRun(levelPath, mapPath);
     if (!cannotRun.empty()) {
-        return unusableBecause(cannotRun);
+        return cannotReport(cannotRun);
     }
     const Picture sheet = readSheet();
     const fs::path picturePath = picturePathFor(levelPath, mapPath);
@@ -116,7 +219,7 @@ int reportOnLevel(const std::string& levelPath, const std::string& mapPath, floa
             out << (line.holds ? "ok    " : "FAIL  ") << line.text << std::endl;
         });
     });
-    if (report.allHold() && mapPath.empty()) {
+    if (report.allHold() && !mapPath) {
         return ToolStatus::fine;
     }
     const Picture picture =
@@ -125,11 +228,27 @@ int reportOnLevel(const std::string& levelPath, const std::string& mapPath, floa
     std::error_code noFolder;
     fs::create_directories(picturePath.parent_path(), noFolder);
     const std::string failure = picture.writePng(picturePath.string());
+    const int status = report.allHold() ? ToolStatus::fine : ToolStatus::notPlayable;
     if (!failure.empty()) {
-        return unusableBecause(failure);
+        if (late == LateFailure::refuses) {
+            return unusableBecause(failure);
+        }
+        out << picturePrefix << "not written: " << printable(failure) << std::endl;
+        return status;
     }
     if (!report.allHold()) {
-        out << picturePrefix << fs::absolute(picturePath).lexically_normal().string() << std::endl;
+        out << picturePrefix << printable(fs::absolute(picturePath).lexically_normal().string())
+            << std::endl;
     }
-    return report.allHold() ? ToolStatus::fine : ToolStatus::notPlayable;
+    return status;
+}
+} // namespace
+
+int reportOnLevel(const std::string& levelPath, const std::optional<std::string>& mapPath,
+                  float frameTime) {
+    return reportWith(levelPath, mapPath, frameTime, LateFailure::refuses);
+}
+
+int reportOnWrittenLevel(const std::string& levelPath, float frameTime) {
+    return reportWith(levelPath, std::nullopt, frameTime, LateFailure::isNoted);
 }

@@ -21,3 +21,12 @@ int LevelCells::columnAt(float x) const {
 int LevelCells::rowAt(float y) const {
     return static_cast<int>(std::floor(y / block.y));
 }
+
+std::string cellName(int row, int column) {
+    return "x " + std::to_string(column) + ", y " + std::to_string(row) + " (line " +
+           std::to_string(row + 1) + ", column " + std::to_string(column + 1) + ")";
+}
+
+std::string rowName(int row) {
+    return "y " + std::to_string(row) + " (line " + std::to_string(row + 1) + ")";
+}

@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include <string>
+
 // The level's grid laid over the world: where each line and column lies in world px, and which
 // cells hold blocks, as the world placed them. Columns sit a little closer than a block apart.
 class LevelCells {
@@ -31,3 +33,10 @@ private:
     double pitch;
     glm::vec2 block;
 };
+
+// "x 40, y 45 (line 46, column 41)": a cell as Tiled's status bar shows it on the exported map,
+// counted from 0 (one map row a line of the level, one map column a code), then as a text editor
+// shows it in the level file, counted from 1. Every place the report names is written this way.
+std::string cellName(int row, int column);
+// "y 45 (line 46)": a whole row, the same two ways.
+std::string rowName(int row);

@@ -123,9 +123,9 @@ public:
             }
         }
         std::ostringstream where;
-        left.describe(where, "a player can leave past the left end between y ");
-        right.describe(where, "a player can leave past the right end between y ");
-        bottom.describe(where, "a player can fall out of the bottom between x ");
+        left.describe(where, "a player can leave past the left end between world y ");
+        right.describe(where, "a player can leave past the right end between world y ");
+        bottom.describe(where, "a player can fall out of the bottom between world x ");
         return where.str();
     }
 
@@ -193,7 +193,8 @@ JumpReach jumpReachOf(const Player& player) {
     // land with its front edge on the far one.
     const float airTime = 2.0f * std::fabs(player.jumpStrength) / player.gravity;
     const float boxWidth = body.max.x - body.min.x;
-    return {jumpHeight, body.max.y - body.min.y, player.maxRunningSpeed * airTime + boxWidth};
+    return {jumpHeight, body.max.y - body.min.y, boxWidth,
+            player.maxRunningSpeed * airTime + boxWidth};
 }
 
 Ground groundUnder(const std::vector<c2AABB>& blocks, const c2AABB& body) {

@@ -18,11 +18,13 @@ std::vector<c2AABB> blockBoxes(const World& world);
 // The blocks must not be empty.
 LevelExtent extentOf(const std::vector<c2AABB>& blocks);
 
-// How high a jump lifts the player's feet, how far its box stands above them, and how wide a
-// gap a jump at running speed carries the box across, landing as high as it left.
+// How high a jump lifts the player's feet, how far its box stands above them, how wide the box
+// is, and how wide a gap a jump at running speed carries the box across, landing as high as it
+// left.
 struct JumpReach {
     float jumpHeight;  // px
     float bodyHeight;  // px
+    float bodyWidth;   // px
     float runningJump; // px between the gap's faces
 };
 JumpReach jumpReachOf(const Player& player);

@@ -15,11 +15,6 @@
 #include <sstream>
 
 namespace {
-// A file's lines are counted from 1, as an editor shows them.
-int lineOf(float y, float blockHeight) {
-    return static_cast<int>(std::floor(y / blockHeight)) + 1;
-}
-
 ReportLine sizeLine(const TileGrid& grid, const World& world) {
     std::ostringstream text;
     const size_t columns = grid.front().size();
@@ -28,7 +23,7 @@ ReportLine sizeLine(const TileGrid& grid, const World& world) {
     const int ragged = firstRaggedRow(grid);
     if (ragged >= 0) {
         const size_t codes = grid[static_cast<size_t>(ragged)].size();
-        text << "; but line " << ragged + 1 << " has " << codes << (codes == 1 ? " code" : " codes")
+        text << "; but " << rowName(ragged) << " has " << codes << (codes == 1 ? " code" : " codes")
              << ", not " << columns
              << (codes < columns ? ": the game reads the rest of it as empty space"
                                  : ": the game drops the codes past the first line's width");
@@ -38,7 +33,22 @@ ReportLine sizeLine(const TileGrid& grid, const World& world) {
     return {ragged < 0 && !world.objects.empty(), text.str()};
 }
 
-ReportLine groundLine(const std::vector<c2AABB>& blocks, const c2AABB& start, float blockHeight) {
+// The cell of the block under the box's feet nearest the middle of its width, at row.
+int columnUnder(const LevelCells& cells, const c2AABB& body, int row) {
+    const int middle = cells.columnAt((body.min.x + body.max.x) / 2);
+    const int first = cells.columnAt(body.min.x), last = cells.columnAt(body.max.x);
+    for (int away = 0; away <= last - first; ++away) {
+        for (const int column : {middle - away, middle + away}) {
+            if (column >= first && column <= last && cells.solid(row, column)) {
+                return column;
+            }
+        }
+    }
+    return middle;
+}
+
+ReportLine groundLine(const std::vector<c2AABB>& blocks, const c2AABB& start,
+                      const LevelCells& cells) {
     std::ostringstream text;
     text << "ground under the start: ";
     if (overlapsAnyBlock(blocks, start)) {
@@ -47,12 +57,13 @@ ReportLine groundLine(const std::vector<c2AABB>& blocks, const c2AABB& start, fl
     }
     const Ground ground = groundUnder(blocks, start);
     if (!ground.found) {
-        text << "none, nothing below the player's start (x " << start.min.x << " to " << start.max.x
-             << ") to land on";
+        text << "none, nothing below the player's start (world x " << start.min.x << " to "
+             << start.max.x << ") to land on";
         return {false, text.str()};
     }
-    text << "y " << ground.top << ", the top of line " << lineOf(ground.top, blockHeight) << ", "
-         << ground.top - start.max.y << " px below the player's feet";
+    const int row = cells.rowAt(ground.top + 0.5f);
+    text << "the top of " << cellName(row, columnUnder(cells, start, row)) << ", world y "
+         << ground.top << ", " << ground.top - start.max.y << " px below the player's feet";
     return {true, text.str()};
 }
 
@@ -63,21 +74,22 @@ ReportLine closedLine(const Enclosure& enclosure, JumpReach reach) {
         text << "no, " << enclosure.opening;
         return {false, text.str()};
     }
-    text << "yes, no way out up to y "
+    text << "yes, no way out up to world y "
          << enclosure.highestStand - reach.jumpHeight - reach.bodyHeight << " (one "
          << reach.jumpHeight << " px jump and the " << reach.bodyHeight
-         << " px box above the highest place to stand, y " << enclosure.highestStand << ")";
+         << " px box above the highest place to stand, world y " << enclosure.highestStand << ")";
     return {true, text.str()};
 }
 
-// "line 53, column 30 (feet at x 996, y 1696)": the cell the feet are in, inside the grid.
+// "x 29, y 52 (line 53, column 30), feet at world x 996, y 1696": the cell the feet are in,
+// inside the grid.
 std::string placeOf(const LevelCells& cells, const c2AABB& body) {
     const float feetX = (body.min.x + body.max.x) / 2;
     const auto inside = [](int cell, int count) { return std::clamp(cell, 0, count - 1); };
     std::ostringstream text;
     text << cellName(inside(cells.rowAt(body.max.y - 0.5f), cells.rows()),
                      inside(cells.columnAt(feetX), cells.columns()))
-         << " (feet at x " << feetX << ", y " << body.max.y << ")";
+         << ", feet at world x " << feetX << ", y " << body.max.y;
     return text.str();
 }
 
@@ -143,7 +155,7 @@ LevelReport checkLevel(const TileGrid& grid, World& world, float frameTime,
     const Player player(SceneStart::playerStart, SceneStart::playerSize);
     const c2AABB start = insetBody(player.Position, player.Size);
     const JumpReach reach = jumpReachOf(player);
-    add(groundLine(blocks, start, world.blocksize.y));
+    add(groundLine(blocks, start, LevelCells(world)));
 
     const Enclosure enclosure = enclosureOf(blocks, start, groundUnder(blocks, start), reach);
     add(closedLine(enclosure, reach));

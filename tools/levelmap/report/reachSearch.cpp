@@ -75,18 +75,18 @@ bool ReachSearch::step(Actors& actors, const Controls& keys) {
     region.cover(body);
     std::ostringstream fault;
     if (body.min.x < limits.left) {
-        fault << "left the level past its left end (box at x " << body.min.x << ", end at x "
-              << limits.left << ")";
+        fault << "left the level past its left end (box at world x " << body.min.x
+              << ", end at world x " << limits.left << ")";
     } else if (body.max.x > limits.right) {
-        fault << "left the level past its right end (box at x " << body.max.x << ", end at x "
-              << limits.right << ")";
+        fault << "left the level past its right end (box at world x " << body.max.x
+              << ", end at world x " << limits.right << ")";
     } else if (body.max.y > limits.bottom) {
-        fault << "fell out of the level (feet at y " << body.max.y << ", bottom at y "
+        fault << "fell out of the level (feet at world y " << body.max.y << ", bottom at world y "
               << limits.bottom << ")";
     } else if (body.max.y < limits.highestFeet - riseTolerance) {
-        fault << "rose more than one jump above the highest place to stand (feet at y "
-              << body.max.y << ", x " << body.min.x << "; no higher than y " << limits.highestFeet
-              << ")";
+        fault << "rose more than one jump above the highest place to stand (feet at world y "
+              << body.max.y << ", x " << body.min.x << "; no higher than world y "
+              << limits.highestFeet << ")";
     }
     if (fault.tellp() > 0) {
         brokenLimit = "the player " + fault.str();

@@ -6,12 +6,12 @@
 
 #include <string>
 
-// "line 46, column 41": a cell of the grid counted from 1, as an editor counts lines.
-std::string cellName(int row, int column);
-
 // Why a player whose box is body cannot get on toward the end in direction (+1 right, -1 left),
-// read off the cells just ahead of it: "a ceiling ... too low for the box", "a step ... higher
-// than a jump" or "a gap ... wider than a running jump", each naming its cells. A step that is
-// the far side of a pit too wide to jump reads as the gap. Empty when the cells show none of
-// these.
+// read off the cells ahead of it as far as a walk, the jumps onto steps and the running jumps
+// across gaps take it: "a ceiling ... too low for the box" (over the way, or over the jump onto
+// a step, as a ledge over a step is), "a step ... higher than a jump" or "a gap ... wider than a
+// running jump", each naming its cells as cellName does. A step that is the far side of a pit too
+// wide to jump reads as the gap; seen from the bottom of a narrower pit, a step is measured from
+// the pit's near side. A ceiling over a gap on the way, too low for a running jump's arc, is the
+// reason when nothing further on is. Empty when the cells show none of these.
 std::string whyStuck(const LevelCells& cells, const c2AABB& body, int direction, JumpReach reach);
