@@ -1,6 +1,7 @@
 #include "tmxFormat.h"
 
 #include "importLimits.h"
+#include "markupScan.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -67,6 +68,10 @@ xmlNode* firstChild(xmlNode* node, const char* name) {
 Document parse(const std::string& text, std::string& error) {
     if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
         error = "too large for the XML reader";
+        return Document(nullptr, xmlFreeDoc);
+    }
+    error = xmlShapeProblem(text);
+    if (!error.empty()) {
         return Document(nullptr, xmlFreeDoc);
     }
     const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
@@ -146,6 +151,35 @@ LayerGids readData(xmlNode* data, size_t tiles) {
     return layerOf(std::move(gids), tiles);
 }
 
+// Empty, with the objects in read, when each position and size is a number within reach.
+std::string readObjects(xmlNode* group, TiledObjectLayer& read) {
+    for (xmlNode* node = group->children; node != nullptr; node = node->next) {
+        if (!named(node, "object")) {
+            continue;
+        }
+        TiledObject object;
+        object.name = attribute(node, "name");
+        const std::pair<const char*, double*> fields[] = {{"x", &object.x},
+                                                          {"y", &object.y},
+                                                          {"width", &object.width},
+                                                          {"height", &object.height}};
+        for (const auto& [field, value] : fields) {
+            if (xmlHasProp(node, xml(field)) == nullptr) {
+                continue; // Tiled leaves out a 0, and a point's size
+            }
+            const std::string written = attribute(node, field);
+            const std::string problem =
+                takePixels(field, written, fractionFromText(written), *value);
+            if (!problem.empty()) {
+                return "its object layer \"" + read.name + "\"'s object \"" + object.name +
+                       "\"'s " + problem;
+            }
+        }
+        read.objects.push_back(object);
+    }
+    return std::string();
+}
+
 TiledTileLayer tileLayerOf(xmlNode* layer, const TiledMap& map) {
     TiledTileLayer read{attribute(layer, "name"), {}};
     const std::string placement =
@@ -175,6 +209,10 @@ void readLayers(xmlNode* parent, int depth, TiledMap& map) {
             readLayers(child, depth + 1, map);
         } else if (named(child, "layer")) {
             map.tileLayers.push_back(tileLayerOf(child, map));
+        } else if (named(child, "objectgroup")) {
+            TiledObjectLayer objects{attribute(child, "name"), {}};
+            map.error = readObjects(child, objects);
+            map.objectLayers.push_back(std::move(objects));
         }
     }
 }
@@ -283,7 +321,7 @@ std::string tmxText(const MapForTiled& map) {
              {"tileheight", tile},
              {"infinite", "0"},
              {"backgroundcolor", map.backgroundColour},
-             {"nextlayerid", "3"},
+             {"nextlayerid", "4"},
              {"nextobjectid", std::to_string(map.boxes.size() + 1)}}) {
         xmlNewProp(root, xml(key), xml(value.c_str()));
     }
@@ -307,6 +345,7 @@ std::string tmxText(const MapForTiled& map) {
                  {"width", decimal(box.width)},
                  {"height", decimal(box.height)}});
     }
+    element(root, "objectgroup", {{"id", "3"}, {"name", map.emptyLayerName}});
     xmlChar* bytes = nullptr;
     int size = 0;
     xmlDocDumpFormatMemoryEnc(document.get(), &bytes, &size, "UTF-8", 1);
