@@ -495,3 +495,35 @@ TEST_F(TiledImport, TheSizeLimitIsTheLargestMapTaken) {
               std::string::npos)
         << over.error;
 }
+
+// A file past the bound for its kind is refused from its size alone, before any of it is read:
+// the map's file here is sparse, so only a read would cost its size.
+TEST_F(TiledImport, AFileLargerThanItsKindTakesIsRefusedFromItsSize) {
+    const fs::path map = dir.path() / "huge.tmx", tileset = dir.path() / "huge.tsx";
+    writeText(map, "<");
+    fs::resize_file(map, static_cast<std::uintmax_t>(ImportLimits::mostFileBytes) + 1);
+    writeText(tileset, "<");
+    fs::resize_file(tileset, static_cast<std::uintmax_t>(ImportLimits::mostTilesetBytes) + 1);
+    const fs::path small =
+        mapWith("small.tmx",
+                xmlMap("<tileset firstgid=\"1\" source=\"huge.tsx\"/>" + xmlLayer("1,1,1,1,1,1")));
+    struct Case {
+        fs::path map;
+        std::string because;
+    };
+    const Case cases[] = {
+        {map, "cannot be read: its " + std::to_string(ImportLimits::mostFileBytes + 1) +
+                  " bytes are more than the " + std::to_string(ImportLimits::mostFileBytes) +
+                  " a map of the largest level takes"},
+        {small, "cannot be read: its " + std::to_string(ImportLimits::mostTilesetBytes + 1) +
+                    " bytes are more than the " + std::to_string(ImportLimits::mostTilesetBytes) +
+                    " a tileset may take"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map.string());
+        writeText(target, before);
+        expectRefused(
+            levelmapWithoutDisplay("--from-tiled " + quoted(c.map) + " " + quoted(target)),
+            c.map.string(), c.because, 4);
+    }
+}
