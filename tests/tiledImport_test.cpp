@@ -279,6 +279,11 @@ TEST_F(TiledImport, HostileMapsAreRefusedInOneLineWithTheLevelLeftAsItWas) {
          jsonMap(jsonLayer(), "",
                  "{\"firstgid\":1,\"name\":\"\\u001b[31mred\",\"tilecount\":0,\"columns\":0}"),
          "its tileset \"\\x1b[31mred\" is not the terrain sheet"},
+        // libxml2 breaks this reason over two lines: it stays on one.
+        {"a byte that is not UTF-8", "map.tmx",
+         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10", "\xe9")),
+         "not well-formed XML (line 4: Input is not proper UTF-8, indicate encoding ! Bytes: "
+         "0xE9 "},
         // Entities could stand for any amount of text, or another file.
         {"entities", "map.tmx",
          "<?xml version=\"1.0\"?><!DOCTYPE map [<!ENTITY a \"aaaaaaaaaa\">]>" +

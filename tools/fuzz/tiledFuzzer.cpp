@@ -109,7 +109,7 @@ void checkRoundTrip(const TileGrid& grid, const fs::path& folder) {
     for (const bool xml : {true, false}) {
         const fs::path back = folder / (xml ? "back.tmx" : "back.tmj");
         writeFile(back, xml ? tmxText(asMap.map) : tmjText(asMap.map));
-        const LevelFile again = levelOfMap(back.string());
+        const LevelFile again = levelOfMap(back.string(), nullptr);
         if (!again.error.empty() || again.grid != grid) {
             fault("the export read back is another level: " + again.error);
         }
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile(map, std::string(reinterpret_cast<const char*>(data), size));
     writeFile(level, kept);
     const size_t entries = entriesIn(folder);
-    const LevelFile read = levelOfMap(map.string());
+    const LevelFile read = levelOfMap(map.string(), nullptr);
     if (!read.error.empty()) {
         checkRefusal(read, map, level);
     } else {

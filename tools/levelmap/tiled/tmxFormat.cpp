@@ -87,8 +87,18 @@ Document parse(const std::string& text, std::string& error) {
         const xmlError* why = xmlCtxtGetLastError(context.get());
         error = "not well-formed XML";
         if (why != nullptr && why->message != nullptr) {
-            std::string message(why->message);
-            while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back()))) {
+            // libxml2 breaks some messages over lines ("... encoding !\nBytes: 0xE9 ..."): the
+            // reason stays on the one line, its spaces and breaks each one space.
+            std::string message;
+            for (const char* c = why->message; *c != '\0'; ++c) {
+                const bool space = std::isspace(static_cast<unsigned char>(*c)) != 0;
+                if (!space) {
+                    message += *c;
+                } else if (!message.empty() && message.back() != ' ') {
+                    message += ' ';
+                }
+            }
+            while (!message.empty() && message.back() == ' ') {
                 message.pop_back();
             }
             error += " (line " + std::to_string(why->line) + ": " + message + ")";
