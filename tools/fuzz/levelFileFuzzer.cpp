@@ -2,6 +2,7 @@
 // file (read by every command that takes a LEVEL) must give the level or one line, and a level it
 // gives must auto-tile to a grid of its own shape and go to a map or give one line; the same bytes
 // as a tileset file (read by --to-tiled and --tiled-rules) must give an answer of one line.
+#include "fuzzFolder.h"
 #include "level/autoTile.h"
 #include "level/levelFile.h"
 #include "tiled/tiledFile.h"
@@ -31,30 +32,10 @@ void checkOneLine(const std::string& line, const char* what) {
     }
 }
 
-const fs::path& workFolder();
-
-void removeWorkFolder() {
-    std::error_code error;
-    fs::remove_all(workFolder(), error);
-}
-
-// The fuzzer's own folder; gone when it exits.
-const fs::path& workFolder() {
-    static const fs::path folder = [] {
-        char name[] = "/tmp/levelFileFuzzer-XXXXXX";
-        if (::mkdtemp(name) == nullptr) {
-            fault("no folder to work in");
-        }
-        return fs::path(name);
-    }();
-    static const bool removedAtExit = std::atexit(removeWorkFolder) == 0;
-    (void)removedAtExit;
-    return folder;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fs::path file = workFolder() / "input";
+    const fs::path file = FuzzFolder::of("levelFileFuzzer") / "input";
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     const LevelFile level = readLevelFile(file.string());
