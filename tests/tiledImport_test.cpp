@@ -234,6 +234,10 @@ TEST_F(TiledImport, HostileMapsAreRefusedInOneLineWithTheLevelLeftAsItWas) {
                                "gid=\"100000000000000000011\"/></data></layer>"),
          "its tile 1's \"gid\" is \"100000000000000000011\", not a whole number from 0 to "
          "4294967295"},
+        {"CSV id of 21 digits", "map.tmx",
+         xmlMap(xmlTerrain() + xmlLayer("11,100000000000000000012,13,0,0,10")),
+         "its CSV data holds the tile id 100000000000000000012, too large for 32 bits, at "
+         "character 4"},
         {"an object's x past a double", "map.tmx",
          xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10") +
                 "<objectgroup name=\"play from here\"><object name=\"here\" x=\"1e400\" "
