@@ -141,6 +141,17 @@ TEST_F(TiledStarts, AMarkerDraggedOnItsOwnIsRefusedByName) {
         << moved.error;
 }
 
+TEST_F(TiledStarts, MarkersDraggedTogetherByPartOfABlockAreNoMoveOfTheTerrain) {
+    Json map = exported;
+    for (Json& marker : map["layers"][1]["objects"]) {
+        marker["y"] = marker["y"].get<double>() - 4;
+    }
+    expectRefused(written("nudged.tmj", map),
+                  "the starts layer's markers stand 0, -0.25 blocks from where the game starts the "
+                  "player, which is fixed: they were moved 0.25 blocks up; put them back (Edit > "
+                  "Undo, or a fresh export)");
+}
+
 TEST_F(TiledStarts, AMapWithoutTheStartsLayerIsTakenAsBefore) {
     Json map = exported;
     map["layers"].erase(1);

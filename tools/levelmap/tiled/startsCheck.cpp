@@ -78,6 +78,16 @@ std::string startsMoved(const TiledObjectLayer& starts, const std::vector<MapBox
                "it, which is fixed: it was moved " + motion(dx, dy) +
                " on its own; put it back (Edit > Undo, or a fresh export)";
     }
+    // Tiled moves the terrain by whole tiles; markers moved by part of one were dragged.
+    const auto whole = [](double pixels) {
+        const double tile = TerrainSheet::tilePixels;
+        return std::fabs(pixels - std::round(pixels / tile) * tile) < samePlacePixels;
+    };
+    const bool wholeTiles = whole(dx) && whole(dy);
+    if (!wholeTiles) {
+        return "the starts layer's markers stand " + at + "the player, which is fixed: they were " +
+               "moved " + motion(dx, dy) + "; put them back (Edit > Undo, or a fresh export)";
+    }
     return "the starts layer's markers stand " + at + "the player: the terrain moved " +
            motion(dx, dy) + " under the fixed start; move it back with Map > Offset Map (" +
            negated(dx) + ", " + negated(dy) + ") or put the markers back";
