@@ -42,13 +42,6 @@ MapBox bodyBoxOf(const std::string& what, glm::vec2 position, glm::vec2 size) {
                  {body.max.x - body.min.x, body.max.y - body.min.y});
 }
 
-// The boxes the starts layer holds, where the game starts the player and the enemy.
-std::vector<MapBox> startBoxes() {
-    return {boxOf("player start, sprite", SceneStart::playerStart, SceneStart::playerSize),
-            bodyBoxOf("player collision box", SceneStart::playerStart, SceneStart::playerSize),
-            boxOf("enemy start, sprite", SceneStart::enemyStart, SceneStart::enemySize)};
-}
-
 template <typename Layer> std::string quotedNames(const std::vector<Layer>& layers) {
     std::string names;
     for (size_t i = 0; i < layers.size(); ++i) {
@@ -162,7 +155,7 @@ std::string mapProblem(const TiledMap& map) {
     }
     for (const TiledObjectLayer& objects : map.objectLayers) {
         if (objects.name == TiledLevelLayers::starts) {
-            const std::string moved = startsMoved(objects, startBoxes());
+            const std::string moved = startsMoved(objects, startMarkers());
             if (!moved.empty()) {
                 return moved;
             }
@@ -195,6 +188,12 @@ LevelFile levelOfReadMap(const TiledMap& map) {
 }
 } // namespace
 
+std::vector<MapBox> startMarkers() {
+    return {boxOf("player start, sprite", SceneStart::playerStart, SceneStart::playerSize),
+            bodyBoxOf("player collision box", SceneStart::playerStart, SceneStart::playerSize),
+            boxOf("enemy start, sprite", SceneStart::enemyStart, SceneStart::enemySize)};
+}
+
 LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath) {
     LevelAsMap result;
     MapForTiled& map = result.map;
@@ -218,7 +217,7 @@ LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath) {
     map.backgroundColour = hexColour(SceneStart::skyColour);
     map.tileLayerName = TiledLevelLayers::terrain;
     map.objectLayerName = TiledLevelLayers::starts;
-    map.boxes = startBoxes();
+    map.boxes = startMarkers();
     map.emptyLayerName = TiledLevelLayers::playFromHere;
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 // A level and a Tiled map of it, both ways: tile local id k is code k, global id code + 1 through
 // the terrain sheet as the map's first tileset, and 0 empty in both.
@@ -18,6 +19,10 @@ inline const char* const terrain = "terrain";
 inline const char* const starts = "starts (fixed in the game, not read back)";
 inline const char* const playFromHere = "play from here";
 } // namespace TiledLevelLayers
+
+// The boxes the starts layer holds, in map px: the player's sprite, its collision box and the
+// enemy's sprite where the game starts them, each named with its size in world px.
+std::vector<MapBox> startMarkers();
 
 // The map of a level as the game reads it: the first row's width, short rows filled with empty
 // space, long ones cut. error names the first code the sheet has no tile for; the map is then
