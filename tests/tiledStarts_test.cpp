@@ -113,23 +113,45 @@ TEST_F(TiledStarts, MarkersMovedWithTheTerrainAreRefusedNamingHowFar) {
     const LevelFile grown = levelOfMap(written("grown.tmj", resized(-4, -3)).string(), nullptr);
     EXPECT_EQ(grown.error, "");
 
-    Json right = resized(3, 1);
-    expectRefused(written("right.tmj", right),
+    expectRefused(written("right.tmj", resized(3, 1)),
                   "the starts layer's markers stand 3, 1 blocks from where the game starts the "
                   "player: the terrain moved 3 blocks right and 1 block down under the fixed "
                   "start; move it back with Map > Offset Map (-3, -1) or put the markers back");
 }
 
-TEST_F(TiledStarts, AMarkerDraggedOnItsOwnIsRefusedByName) {
-    Json map = exported;
-    Json& enemy = map["layers"][1]["objects"][2];
-    enemy["x"] = enemy["x"].get<double>() - 8;
-    expectRefused(written("dragged.tmj", map),
-                  "the starts layer's marker \"" + enemy["name"].get<std::string>() +
-                      "\" stands -0.50, 0 blocks from where the game starts it, which is fixed: it "
-                      "was moved 0.50 blocks left on its own; put it back (Edit > Undo, or a "
-                      "fresh export)");
-    // The XML export's rounding of the same markers is no move.
+// Tiled moves the terrain by whole tiles: one marker moved, or all by part of a block, were
+// dragged.
+TEST_F(TiledStarts, MarkersDraggedWithoutTheTerrainAreRefusedAsDragged) {
+    struct Case {
+        const char* name;
+        int marker; // the one moved, or -1 for all
+        double dx, dy;
+        std::string because;
+    };
+    const std::string enemy = exported["layers"][1]["objects"][2]["name"];
+    const Case cases[] = {
+        {"the enemy's alone", 2, -8, 0,
+         "the starts layer's marker \"" + enemy +
+             "\" stands -0.50, 0 blocks from where the game starts it, which is fixed: it was "
+             "moved 0.50 blocks left on its own; put it back (Edit > Undo, or a fresh export)"},
+        {"all by a quarter block", -1, 0, -4,
+         "the starts layer's markers stand 0, -0.25 blocks from where the game starts the player, "
+         "which is fixed: they were moved 0.25 blocks up; put them back (Edit > Undo, or a fresh "
+         "export)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json map = exported;
+        Json& markers = map["layers"][1]["objects"];
+        for (int i = 0; i < static_cast<int>(markers.size()); ++i) {
+            if (c.marker < 0 || c.marker == i) {
+                markers[i]["x"] = markers[i]["x"].get<double>() + c.dx;
+                markers[i]["y"] = markers[i]["y"].get<double>() + c.dy;
+            }
+        }
+        expectRefused(written("dragged.tmj", map), c.because);
+    }
+    // The XML form too, whose export rounds positions to six digits.
     std::string xml = contentsOf(dir.path() / "map.tmx");
     const size_t y = xml.find("y=\"750\"");
     ASSERT_NE(y, std::string::npos);
@@ -139,17 +161,6 @@ TEST_F(TiledStarts, AMarkerDraggedOnItsOwnIsRefusedByName) {
     EXPECT_NE(moved.error.find("stands 0, 10 blocks from where the game starts it"),
               std::string::npos)
         << moved.error;
-}
-
-TEST_F(TiledStarts, MarkersDraggedTogetherByPartOfABlockAreNoMoveOfTheTerrain) {
-    Json map = exported;
-    for (Json& marker : map["layers"][1]["objects"]) {
-        marker["y"] = marker["y"].get<double>() - 4;
-    }
-    expectRefused(written("nudged.tmj", map),
-                  "the starts layer's markers stand 0, -0.25 blocks from where the game starts the "
-                  "player, which is fixed: they were moved 0.25 blocks up; put them back (Edit > "
-                  "Undo, or a fresh export)");
 }
 
 TEST_F(TiledStarts, AMapWithoutTheStartsLayerIsTakenAsBefore) {
