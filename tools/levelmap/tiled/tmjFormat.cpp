@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -298,7 +297,7 @@ TiledMap mapOf(const Json& root, const ExternalTilesetReader& readExternal) {
     return map;
 }
 
-// Empty when root is a JSON object of Tiled's type; otherwise why not.
+// Empty, with its tree in root, when the text is a JSON object of Tiled's type; otherwise why not.
 std::string typeProblem(const std::string& written, Json& root, const char* type) {
     const std::string unread = readJson(written, root);
     if (!unread.empty()) {
