@@ -131,6 +131,7 @@ TEST_F(TiledImport, HostileMapsAreRefusedInOneLineWithTheLevelLeftAsItWas) {
     const std::string limit = std::to_string(ImportLimits::mostTiles);
     const std::string deepest = std::to_string(ImportLimits::deepestGroup);
     const std::string past = "g" + std::to_string(ImportLimits::deepestGroup + 1);
+    const std::string nesting = std::to_string(ImportLimits::deepestNesting);
     const Case cases[] = {
         // Wrong JSON types in each object the reader touches.
         {"type a number", "map.json", "{\"type\":8}", "its \"type\" is a number, not text"},
@@ -176,12 +177,77 @@ TEST_F(TiledImport, HostileMapsAreRefusedInOneLineWithTheLevelLeftAsItWas) {
         // Groups past the limit, named; twenty thousand deep is refused as soon as the limit.
         {"deep XML groups", "map.tmx", xmlGroups(ImportLimits::deepestGroup + 1),
          "its group \"" + past + "\" lies within " + deepest + " others"},
-        {"deep JSON groups", "map.json", jsonGroups(20000),
+        {"deep JSON groups", "map.json", jsonGroups(ImportLimits::deepestGroup + 1),
          "its group \"" + past + "\" lies within " + deepest + " others"},
+        // Nesting past any map is refused before the parser goes deep, and so is more markup than
+        // a map holds; a '<' or '>' in a comment, CDATA or a value counts for nothing.
+        {"JSON 100,000 deep", "map.json",
+         "{\"p\":" + repeated("[", 100000) + repeated("]", 100000) + ",\"q\":0}",
+         "not a Tiled map: it nests more than " + nesting + " levels deep"},
+        {"JSON one past the nesting limit", "map.json",
+         jsonMap(jsonLayer(), ",\"p\":" + repeated("[", ImportLimits::deepestNesting) +
+                                  repeated("]", ImportLimits::deepestNesting)),
+         "it nests more than " + nesting + " levels deep"},
+        {"XML 100,000 deep", "map.tmx",
+         xmlMap(xmlTerrain() + repeated("<a>", 100000) + repeated("</a>", 100000)),
+         "not a Tiled map: it nests more than " + nesting + " levels deep"},
+        {"XML one past the nesting limit", "map.tmx",
+         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10") +
+                repeated("<a x=\"/>\">", ImportLimits::deepestNesting) +
+                repeated("</a>", ImportLimits::deepestNesting)),
+         "it nests more than " + nesting + " levels deep"},
+        {"more XML elements than a map holds", "map.tmx",
+         xmlMap(xmlTerrain() + repeated("<tile/>", int(ImportLimits::mostElements))),
+         "it holds more than " + std::to_string(ImportLimits::mostElements) + " XML elements"},
         // Numbers out of range are never cast.
         {"width past 32 bits", "map.tmx",
          xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10"), "width=\"4294967299\" height=\"2\""),
          "a map of 4294967299 x 2 tiles, more than the " + limit + " tiles a level may hold"},
+        {"width of 20 digits", "map.tmx",
+         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10"),
+                "width=\"92233720368547758083\" height=\"2\""),
+         "a map of 92233720368547758083 x 2 tiles, more than the " + limit},
+        {"width of 21 digits", "map.tmx",
+         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10"),
+                "width=\"+922337203685477580830\" height=\"2\""),
+         "a map of +922337203685477580830 x 2 tiles, more than the " + limit},
+        {"height of minus 21 digits", "map.tmx",
+         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10"),
+                "width=\"3\" height=\"-922337203685477580830\""),
+         "a map of 3 x -922337203685477580830 tiles, which holds no level"},
+        {"the largest 64-bit width", "map.json",
+         jsonMap(jsonLayer(), ",\"width\":18446744073709551615"),
+         "a map of 18446744073709551615 x 2 tiles, more than the " + limit},
+        {"JSON width of 20 digits", "map.json",
+         jsonMap(jsonLayer(), ",\"width\":92233720368547758083"),
+         "it holds the number 92233720368547758083, past any whole number a map holds"},
+        {"JSON width of 21 digits", "map.json",
+         jsonMap(jsonLayer(), ",\"width\":-922337203685477580830"),
+         "it holds the number -922337203685477580830, past any whole number a map holds"},
+        {"JSON width as text of 21 digits", "map.json",
+         jsonMap(jsonLayer(), ",\"width\":\"922337203685477580830\""),
+         "a map of 922337203685477580830 x 2 tiles, more than the " + limit},
+        {"width 1e400", "map.json", jsonMap(jsonLayer(), ",\"width\":1e400"),
+         "not well-formed JSON (number overflow parsing '1e400')"},
+        {"gid of 21 digits", "map.tmx",
+         xmlMap(xmlTerrain() + "<layer name=\"terrain\" width=\"3\" height=\"2\"><data><tile "
+                               "gid=\"100000000000000000011\"/></data></layer>"),
+         "its tile 1's \"gid\" is \"100000000000000000011\", not a whole number from 0 to "
+         "4294967295"},
+        {"CSV id of 21 digits", "map.tmx",
+         xmlMap(xmlTerrain() + xmlLayer("11,100000000000000000012,13,0,0,10")),
+         "its CSV data holds the tile id 100000000000000000012, too large for 32 bits, at "
+         "character 4"},
+        {"an object's x past a double", "map.tmx",
+         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10") +
+                "<objectgroup name=\"play from here\"><object name=\"here\" x=\"1e400\" "
+                "y=\"0\"/></objectgroup>"),
+         "its object layer \"play from here\"'s object \"here\"'s \"x\" is \"1e400\", not a "
+         "number of px"},
+        {"an object's y text", "map.json",
+         jsonMap(jsonLayer() + ",{\"type\":\"objectgroup\",\"name\":\"decor\",\"objects\":[{"
+                               "\"name\":\"rock\",\"x\":1,\"y\":\"12abc\"}]}"),
+         "its object layer \"decor\"'s object \"rock\"'s \"y\" is \"12abc\", not a number of px"},
         {"width 1e300", "map.json", jsonMap(jsonLayer(), ",\"width\":1e300"),
          "a map of 1e+300 x 2 tiles, more than the " + limit},
         {"negative width", "map.json", jsonMap(jsonLayer(), ",\"width\":-3"),
@@ -217,6 +283,11 @@ TEST_F(TiledImport, HostileMapsAreRefusedInOneLineWithTheLevelLeftAsItWas) {
          jsonMap(jsonLayer(), "",
                  "{\"firstgid\":1,\"name\":\"\\u001b[31mred\",\"tilecount\":0,\"columns\":0}"),
          "its tileset \"\\x1b[31mred\" is not the terrain sheet"},
+        // libxml2 breaks this reason over two lines: it stays on one.
+        {"a byte that is not UTF-8", "map.tmx",
+         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10", "\xe9")),
+         "not well-formed XML (line 4: Input is not proper UTF-8, indicate encoding ! Bytes: "
+         "0xE9 "},
         // Entities could stand for any amount of text, or another file.
         {"entities", "map.tmx",
          "<?xml version=\"1.0\"?><!DOCTYPE map [<!ENTITY a \"aaaaaaaaaa\">]>" +
@@ -369,6 +440,18 @@ TEST_F(TiledImport, MapsTiledReadsAsTheLevelImport) {
                               "gid=\"10\"/></data></layer>"),
         xmlGroups(ImportLimits::deepestGroup),
         jsonGroups(ImportLimits::deepestGroup),
+        // Nesting up to the limit, and markup within comments, CDATA and values, count as read.
+        xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10") +
+               repeated("<a>", ImportLimits::deepestNesting - 1) +
+               repeated("</a>", ImportLimits::deepestNesting - 1)),
+        xmlMap(xmlTerrain() + "<!-- " + repeated("<a>", 300) + " -->" +
+               "<properties><property name=\"p\" value=\"" + repeated("&lt;a&gt;", 300) +
+               "\"/><property name=\"q\"><![CDATA[" + repeated("<a>", 300) +
+               "]]></property></properties>" + xmlLayer("11,12,13,0,0,10") +
+               "<objectgroup name=\"x\" class=\"a>b\"/>"),
+        jsonMap(jsonLayer(), ",\"p\":" + repeated("[", ImportLimits::deepestNesting - 1) +
+                                 repeated("]", ImportLimits::deepestNesting - 1) + ",\"q\":\"" +
+                                 repeated("[{", 300) + "\\\"\""),
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 300));
@@ -420,4 +503,36 @@ TEST_F(TiledImport, TheSizeLimitIsTheLargestMapTaken) {
                               " tiles a level may hold"),
               std::string::npos)
         << over.error;
+}
+
+// A file past the bound for its kind is refused from its size alone, before any of it is read:
+// the map's file here is sparse, so only a read would cost its size.
+TEST_F(TiledImport, AFileLargerThanItsKindTakesIsRefusedFromItsSize) {
+    const fs::path map = dir.path() / "huge.tmx", tileset = dir.path() / "huge.tsx";
+    writeText(map, "<");
+    fs::resize_file(map, static_cast<std::uintmax_t>(ImportLimits::mostFileBytes) + 1);
+    writeText(tileset, "<");
+    fs::resize_file(tileset, static_cast<std::uintmax_t>(ImportLimits::mostTilesetBytes) + 1);
+    const fs::path small =
+        mapWith("small.tmx",
+                xmlMap("<tileset firstgid=\"1\" source=\"huge.tsx\"/>" + xmlLayer("1,1,1,1,1,1")));
+    struct Case {
+        fs::path map;
+        std::string because;
+    };
+    const Case cases[] = {
+        {map, "cannot be read: its " + std::to_string(ImportLimits::mostFileBytes + 1) +
+                  " bytes are more than the " + std::to_string(ImportLimits::mostFileBytes) +
+                  " a map of the largest level takes"},
+        {small, "cannot be read: its " + std::to_string(ImportLimits::mostTilesetBytes + 1) +
+                    " bytes are more than the " + std::to_string(ImportLimits::mostTilesetBytes) +
+                    " a tileset may take"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map.string());
+        writeText(target, before);
+        expectRefused(
+            levelmapWithoutDisplay("--from-tiled " + quoted(c.map) + " " + quoted(target)),
+            c.map.string(), c.because, 4);
+    }
 }

@@ -130,12 +130,19 @@ TEST_F(TiledTest, TiledReadsBothMapsTheToolWritesAsTheLevelAndDrawsItsBlocks) {
         EXPECT_EQ(json.at("width"), 210);
         EXPECT_EQ(json.at("height"), 76);
         EXPECT_EQ(json.at("backgroundcolor"), "#59b3ff") << "the game's sky";
-        ASSERT_EQ(json.at("layers").size(), 2u) << "the tile layer and the starts";
+        ASSERT_EQ(json.at("layers").size(), 3u)
+            << "the tile layer, the starts and the designer's own object layer";
         const nlohmann::json& layer = json.at("layers").at(0);
         EXPECT_EQ(layer.at("name"), tileLayer);
         EXPECT_EQ(layer.at("data").get<std::vector<unsigned int>>(), want);
         EXPECT_EQ(json.at("layers").at(1).at("objects").size(), 3u)
             << "the player's sprite and collision box, and the enemy's sprite";
+        EXPECT_EQ(json.at("layers").at(1).value("locked", false), true);
+        const nlohmann::json& own = json.at("layers").at(2);
+        EXPECT_EQ(own.at("name"), "play from here");
+        EXPECT_EQ(own.at("type"), "objectgroup");
+        EXPECT_TRUE(own.at("objects").empty());
+        EXPECT_EQ(own.value("locked", false), false) << "the designer places objects on it";
     }
 
     // Tiled's save of the export, taken back by the command: the shipped file, and its report.

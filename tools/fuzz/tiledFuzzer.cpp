@@ -1,6 +1,7 @@
 // libFuzzer entry for the Tiled import: any map file, in either format, must give either the level
 // or one line that names the map, with nothing written; and a level it gives must be a rectangle
 // of codes 0 to 99 that the export writes, in both formats, and the import reads back as itself.
+#include "fuzzFolder.h"
 #include "level/levelWriter.h"
 #include "tiled/terrainTileset.h"
 #include "tiled/tiledLevel.h"
@@ -44,26 +45,13 @@ size_t entriesIn(const fs::path& folder) {
     return entries;
 }
 
-const fs::path& workFolder();
-
-void removeWorkFolder() {
-    std::error_code error;
-    fs::remove_all(workFolder(), error);
-}
-
-// The fuzzer's own folder, holding the terrain tileset as the seeds name it; gone when it exits.
+// The fuzzer's own folder, holding the terrain tileset as the seeds name it.
 const fs::path& workFolder() {
-    static const fs::path folder = [] {
-        char name[] = "/tmp/tiledFuzzer-XXXXXX";
-        if (::mkdtemp(name) == nullptr) {
-            fault("no folder to work in");
-        }
-        fs::copy_file(TERRAIN_TILESET, fs::path(name) / "terrain.tsx");
-        return fs::path(name);
+    static const fs::path& folder = []() -> const fs::path& {
+        const fs::path& made = FuzzFolder::of("tiledFuzzer");
+        fs::copy_file(TERRAIN_TILESET, made / "terrain.tsx");
+        return made;
     }();
-    // Registered once the folder exists, so it runs while the folder's name still does.
-    static const bool removedAtExit = std::atexit(removeWorkFolder) == 0;
-    (void)removedAtExit;
     return folder;
 }
 
@@ -109,7 +97,7 @@ void checkRoundTrip(const TileGrid& grid, const fs::path& folder) {
     for (const bool xml : {true, false}) {
         const fs::path back = folder / (xml ? "back.tmx" : "back.tmj");
         writeFile(back, xml ? tmxText(asMap.map) : tmjText(asMap.map));
-        const LevelFile again = levelOfMap(back.string());
+        const LevelFile again = levelOfMap(back.string(), nullptr);
         if (!again.error.empty() || again.grid != grid) {
             fault("the export read back is another level: " + again.error);
         }
@@ -124,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile(map, std::string(reinterpret_cast<const char*>(data), size));
     writeFile(level, kept);
     const size_t entries = entriesIn(folder);
-    const LevelFile read = levelOfMap(map.string());
+    const LevelFile read = levelOfMap(map.string(), nullptr);
     if (!read.error.empty()) {
         checkRefusal(read, map, level);
     } else {

@@ -8,6 +8,7 @@
 //   levelmap --autotile LEVEL
 //   levelmap --tiled-rules FOLDER [TILESET.tsx]
 //   levelmap --stage MAP LEVEL
+//   levelmap --help | -h
 //
 // Runs from the build's bin/, like the game, and reads the terrain sheet and the tileset
 // (../terrainFile/terrain.tsx unless named) where the game finds its files. The report is a few
@@ -32,19 +33,23 @@ namespace {
 constexpr float defaultFrameTime = 1.0f / 60.0f; // s, the game's usual frame
 const char* const defaultTileset = "../terrainFile/terrain.tsx";
 
-int usage() {
-    std::cerr
-        << "usage: levelmap [--frame-time SECONDS] LEVEL [MAP.png] | levelmap --legend "
+// Asked for, the usage is the answer: standard output and status 0. Otherwise it says why the
+// arguments were not taken.
+int usage(std::ostream& out = std::cerr, int status = ToolStatus::unusable) {
+    out << "usage: levelmap [--frame-time SECONDS] LEVEL [MAP.png] | levelmap --legend "
            "LEGEND.png | levelmap --to-tiled LEVEL MAP.tmx|.tmj [TILESET.tsx] | levelmap "
            "[--frame-time SECONDS] --from-tiled MAP LEVEL | levelmap --autotile LEVEL | levelmap "
-           "--tiled-rules FOLDER [TILESET.tsx] | levelmap --stage MAP LEVEL"
+           "--tiled-rules FOLDER [TILESET.tsx] | levelmap --stage MAP LEVEL | levelmap --help"
         << std::endl;
-    return ToolStatus::unusable;
+    return status;
 }
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        return usage(std::cout, ToolStatus::fine);
+    }
     if (args.size() == 2 && args[0] == "--legend") {
         return drawLegend(args[1]);
     }

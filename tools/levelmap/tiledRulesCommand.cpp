@@ -7,7 +7,10 @@
 #include "toolStatus.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@ constexpr int rulesPerRow = 8;
 constexpr int rulePitch = 4; // cells
 const char* const ruleMapName = "autotile-rules.tmx";
 const char* const rulesListName = "rules.txt";
+const char* const rulesListMark = "# Written by levelmap --tiled-rules";
 const char* const terrainLayer = "terrain"; // the one tile layer of the level tool's maps
 // Tiled marks a rule's region with any tile; the sheet's first one will do.
 constexpr unsigned int regionMark = 1;
@@ -128,10 +132,62 @@ private:
 };
 } // namespace
 
-int writeTiledRules(const std::string& folder, const std::string& tilesetPath) {
+namespace {
+// What a folder is, when it is not one to write into; empty when it is.
+std::string notAFolder(const std::string& folder) {
+    if (folder.empty()) {
+        return "no folder named: the folder's name is empty";
+    }
     std::error_code error;
-    if (!fs::is_directory(folder, error)) {
-        return unusableBecause(folder + ": no such folder");
+    const fs::file_status status = fs::status(folder, error);
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        return folder + ": not a folder: its symbolic links lead round in a loop";
+    }
+    if (error && error != std::errc::no_such_file_or_directory) {
+        return folder + ": cannot be looked at: " + error.message();
+    }
+    if (!fs::exists(status)) {
+        return folder + ": no such folder";
+    }
+    if (!fs::is_directory(status)) {
+        return folder + ": not a folder but " +
+               (fs::is_regular_file(status) ? "a file" : "something else (a device or a pipe)");
+    }
+    return std::string();
+}
+
+// A rules.txt this tool wrote starts with this line; any other is the designer's own.
+bool writtenHere(const std::string& rulesText) {
+    return rulesText.rfind(rulesListMark, 0) == 0;
+}
+
+// Whether the designer's own rules.txt lists the rule map already, a line to itself.
+bool namesRuleMap(const std::string& rulesText) {
+    std::istringstream lines(rulesText);
+    std::string line;
+    while (std::getline(lines, line)) {
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) {
+            line.pop_back();
+        }
+        if (line == ruleMapName) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string contentsOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
+
+int writeTiledRules(const std::string& folder, const std::string& tilesetPath) {
+    const std::string noFolder = notAFolder(folder);
+    if (!noFolder.empty()) {
+        return unusableBecause(noFolder);
     }
     const std::string notTheSheet = whyNotTheTerrainTileset(tilesetPath);
     if (!notTheSheet.empty()) {
@@ -139,6 +195,7 @@ int writeTiledRules(const std::string& folder, const std::string& tilesetPath) {
     }
     // Tiled matches a map's tiles with a rule map's by their tileset file, so the rule map names
     // the very file the maps use, relative to itself.
+    std::error_code error;
     const fs::path folderPath = fs::weakly_canonical(fs::absolute(folder, error), error);
     if (error) {
         return unusableBecause(folder + ": " + error.message());
@@ -147,13 +204,43 @@ int writeTiledRules(const std::string& folder, const std::string& tilesetPath) {
     if (error) {
         return unusableBecause(tilesetPath + ": " + error.message());
     }
-    const std::string source = tilesetFile.lexically_relative(folderPath).string();
-    const std::string mapText = RuleMap(autoTileRules()).text(source);
-    std::string failure = replaceFile((folderPath / ruleMapName).string(), mapText);
-    if (failure.empty()) {
-        failure = replaceFile((folderPath / rulesListName).string(),
-                              "# Written by levelmap --tiled-rules: the auto-tiler's rules.\n" +
-                                  std::string(ruleMapName) + "\n");
+    const std::string mapPath = (folderPath / ruleMapName).string();
+    const std::string rulesPath = (folderPath / rulesListName).string();
+    // Every refusal is decided before either file is written.
+    bool writeRules = true;
+    if (fs::exists(rulesPath, error)) {
+        const std::string rules = contentsOf(rulesPath);
+        if (!writtenHere(rules)) {
+            if (!namesRuleMap(rules)) {
+                return unusableBecause(
+                    rulesPath +
+                    ": your own rules file, not one levelmap wrote, so neither it nor " +
+                    ruleMapName + " was touched; to keep both, add the line " + ruleMapName +
+                    " to it and run this again, or move it aside and run this again");
+            }
+            writeRules = false; // it lists the rule map: the designer's file stays as it is
+        }
     }
-    return failure.empty() ? ToolStatus::fine : unusableBecause(failure);
+    std::vector<std::string> written = {mapPath};
+    if (writeRules) {
+        written.push_back(rulesPath);
+    }
+    for (const std::string& path : written) {
+        const std::string unwritable = whyNotReplaceable(path);
+        if (!unwritable.empty()) {
+            return unusableBecause(unwritable + "; nothing in " + folder + " was written");
+        }
+    }
+    const std::string source = tilesetFile.lexically_relative(folderPath).string();
+    std::string failure = replaceFile(mapPath, RuleMap(autoTileRules()).text(source));
+    if (!failure.empty()) {
+        return unusableBecause(failure);
+    }
+    // Only a failure of the disk itself can stop this one now; the line then says what is new.
+    failure = writeRules
+                  ? replaceFile(rulesPath, std::string(rulesListMark) +
+                                               ": the auto-tiler's rules.\n" + ruleMapName + "\n")
+                  : std::string();
+    return failure.empty() ? ToolStatus::fine
+                           : unusableBecause(failure + "; " + mapPath + " is new already");
 }

@@ -6,6 +6,10 @@
 // AutoMapping into FOLDER, as rules.txt and the one rule map it names. A map in that folder
 // painted with the tileset (the same file) gets its grass, edges and corners from Map > AutoMap
 // and from AutoMap While Drawing, as --autotile gives them; Tiled never fills a cell left empty.
-// A folder that does not exist, or a tileset that is not the terrain sheet's, gives one line on
-// standard error and the status 2 with nothing written. Needs no display.
+// Each file goes in through a temporary file and a rename. A rules.txt the tool did not write (its
+// first line is not the tool's own) is the designer's: it is never replaced; when it lists the
+// rule map already, the rule map alone is written, otherwise nothing is. A FOLDER that is missing,
+// a file or a loop of links, a tileset that is not the terrain sheet's, the designer's rules.txt
+// or a file that cannot be replaced (read-only, a folder) gives one line on standard error and
+// the status 2, decided before either file is written. Needs no display.
 int writeTiledRules(const std::string& folder, const std::string& tilesetPath);

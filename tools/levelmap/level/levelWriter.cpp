@@ -82,22 +82,55 @@ std::string formatLevel(const TileGrid& grid) {
     return text;
 }
 
-std::string replaceFile(const std::string& linkPath, const std::string& text) {
-    std::string unfollowed;
-    const std::string path = linkedFile(linkPath, unfollowed);
-    if (path.empty()) {
-        return unfollowed;
-    }
-    const fs::path target(path);
+namespace {
+// The file a replacement would go to, and what it finds there: empty why when it may go ahead.
+struct Target {
+    std::string path, why;
+    bool replacing = false;
     struct stat existing {};
-    const bool replacing = ::stat(path.c_str(), &existing) == 0;
-    if (replacing && !S_ISREG(existing.st_mode)) {
-        return linkPath + ": is not a regular file; it was left as it was";
+};
+
+Target targetOf(const std::string& linkPath) {
+    Target target;
+    target.path = linkedFile(linkPath, target.why);
+    if (target.path.empty()) {
+        return target;
+    }
+    target.replacing = ::stat(target.path.c_str(), &target.existing) == 0;
+    if (target.replacing && !S_ISREG(target.existing.st_mode)) {
+        target.why = linkPath + ": is not a regular file; it was left as it was";
     }
     // A rename needs only the folder's permission; a file its owner made read-only stays so.
-    if (replacing && ((existing.st_mode & writeBits) == 0 || ::access(path.c_str(), W_OK) != 0)) {
-        return linkPath + ": is read-only; it was left as it was";
+    else if (target.replacing && ((target.existing.st_mode & writeBits) == 0 ||
+                                  ::access(target.path.c_str(), W_OK) != 0)) {
+        target.why = linkPath + ": is read-only; it was left as it was";
     }
+    return target;
+}
+} // namespace
+
+std::string whyNotReplaceable(const std::string& linkPath) {
+    const Target target = targetOf(linkPath);
+    if (!target.why.empty()) {
+        return target.why;
+    }
+    const fs::path file(target.path);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return failure(linkPath, "no new file can be made beside it");
+    }
+    return std::string();
+}
+
+std::string replaceFile(const std::string& linkPath, const std::string& text) {
+    const Target found = targetOf(linkPath);
+    if (!found.why.empty()) {
+        return found.why;
+    }
+    const std::string& path = found.path;
+    const bool replacing = found.replacing;
+    const struct stat& existing = found.existing;
+    const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());

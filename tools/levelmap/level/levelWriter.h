@@ -15,3 +15,8 @@ std::string formatLevel(const TileGrid& grid);
 // file, or anything but a plain file, is refused. Returns an empty string, or one line saying why
 // the file was left as it was.
 std::string replaceFile(const std::string& path, const std::string& text);
+
+// Empty when replaceFile could put a file at path as far as can be told without writing: the
+// checks it makes first, and a folder that lets a new file be made. Otherwise the one line it
+// would give. A command that writes more than one file asks this of each before writing any.
+std::string whyNotReplaceable(const std::string& path);

@@ -1,6 +1,7 @@
 #include "importLimits.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -15,22 +16,34 @@ std::string tiles(const MapNumber& width, const MapNumber& height) {
 } // namespace
 
 MapNumber numberFromText(const std::string& text) {
-    size_t at = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative || (!text.empty() && text[0] == '+')) {
-        at = 1;
-    }
-    if (at == text.size()) {
+    // A leading plus is taken as Tiled takes it; from_chars takes only a minus.
+    const bool plus = text.size() > 1 && text[0] == '+' && text[1] >= '0' && text[1] <= '9';
+    const char* const first = text.data() + (plus ? 1 : 0);
+    const char* const last = text.data() + text.size();
+    long long value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (end != last || first == last) {
         return {text, std::nullopt};
     }
-    long long value = 0;
-    for (; at < text.size(); ++at) {
-        if (text[at] < '0' || text[at] > '9') {
-            return {text, std::nullopt};
-        }
-        value = std::min(value * 10 + (text[at] - '0'), pastEveryLimit);
+    if (error == std::errc::result_out_of_range) {
+        return {text, text[0] == '-' ? -pastEveryLimit : pastEveryLimit};
     }
-    return {text, negative ? -value : value};
+    if (error != std::errc()) {
+        return {text, std::nullopt};
+    }
+    return numberFromInteger(text, value);
+}
+
+std::optional<double> fractionFromText(const std::string& text) {
+    const bool plus = text.size() > 1 && text[0] == '+' && text[1] != '-';
+    const char* const first = text.data() + (plus ? 1 : 0);
+    const char* const last = text.data() + text.size();
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || first == last || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 MapNumber numberFromDouble(const std::string& text, double value) {
@@ -98,4 +111,21 @@ std::string takeNumber(const char* field, const MapNumber& number, long long low
 std::string groupTooDeep(const std::string& name) {
     return "its group \"" + name + "\" lies within " + std::to_string(ImportLimits::deepestGroup) +
            " others, deeper than the import follows groups";
+}
+
+std::string nestedTooDeep() {
+    return "it nests more than " + std::to_string(ImportLimits::deepestNesting) +
+           " levels deep, deeper than any map Tiled writes";
+}
+
+std::string takePixels(const char* field, const std::string& written,
+                       const std::optional<double>& value, double& pixels) {
+    if (!value || std::fabs(*value) > ImportLimits::farthestPixel) {
+        char reach[32];
+        std::snprintf(reach, sizeof reach, "%g", ImportLimits::farthestPixel);
+        return std::string("\"") + field + "\" is \"" + written + "\", not a number of px within " +
+               reach + " of the map's corner";
+    }
+    pixels = *value;
+    return std::string();
 }

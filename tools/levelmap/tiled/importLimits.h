@@ -12,8 +12,23 @@ namespace ImportLimits {
 // ---- Tuning ---------------------------------------------------------------------------------
 constexpr long long mostTiles = 1000 * 1000; // a level's width x height: what the report handles
 constexpr int deepestGroup = 100;            // groups within groups; real maps nest a handful
-// A map or tileset file. Tiled's widest form, one XML element a tile, takes about 20 bytes a tile.
+// A map file. Tiled's widest form, one XML element a tile, takes about 20 bytes a tile. A file
+// past it is refused from its size alone, before a byte of it is read.
 constexpr long long mostFileBytes = 64 * mostTiles;
+// A tileset file: the terrain sheet's is 1 KB; even a property on each of its tiles stays far
+// below this.
+constexpr long long mostTilesetBytes = 4 * 1000 * 1000;
+// Objects and arrays within each other (JSON), elements within elements (XML). Groups nested
+// deepestGroup deep take 2 levels each in JSON and 1 in XML, and Tiled adds a handful of its own;
+// libxml2 stops at 256 by itself. Decided before the file is parsed, so no parser recursion can
+// run the stack out.
+constexpr int deepestNesting = 250;
+// XML elements: a map in Tiled's widest form holds one a tile and a few more. A parsed element
+// costs about a hundred bytes, so this bounds the reader's memory before it parses.
+constexpr long long mostElements = 2 * mostTiles;
+// An object's position or size in map px: far past the largest level, far inside a double's
+// whole numbers.
+constexpr double farthestPixel = 1e12;
 } // namespace ImportLimits
 
 // A number as a map writes it: its text, for the refusal, and its value when it is a whole number.
@@ -25,6 +40,10 @@ struct MapNumber {
 
 // Reads a whole number written in decimal ("12", "-3"), as Tiled writes its attributes.
 MapNumber numberFromText(const std::string& text);
+
+// Reads a number with or without a fraction ("12", "-3.5", "1e3"), as Tiled writes an object's
+// position; empty when the text is no finite number.
+std::optional<double> fractionFromText(const std::string& text);
 
 // Any JSON number: a whole one keeps its value, a fraction or an infinity has none.
 MapNumber numberFromDouble(const std::string& text, double value);
@@ -44,6 +63,14 @@ std::optional<long long> within(const MapNumber& number, long long lowest, long 
 // why not, naming the field as the map does ("\"tilecount\" is \"-1\", not ...").
 std::string takeNumber(const char* field, const MapNumber& number, long long lowest,
                        long long highest, long long& value);
+
+// Takes an object's position or size, read as value from its text written, into pixels. Empty
+// when it lies within ImportLimits::farthestPixel; otherwise why not, naming the field.
+std::string takePixels(const char* field, const std::string& written,
+                       const std::optional<double>& value, double& pixels);
+
+// Why a file is not parsed: it nests deeper than ImportLimits::deepestNesting.
+std::string nestedTooDeep();
 
 // Why a group is not followed: it lies deeper than ImportLimits::deepestGroup.
 std::string groupTooDeep(const std::string& name);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <limits>
 
 namespace {
@@ -109,14 +110,15 @@ LayerGids fromCsv(const std::string& text, size_t tiles) {
     };
     skipSpace();
     while (at < text.size()) {
-        std::uint64_t gid = 0;
         const size_t start = at;
         while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
-            gid = gid * 10 + static_cast<std::uint64_t>(text[at] - '0');
-            if (gid > std::numeric_limits<std::uint32_t>::max()) {
-                return failed("its CSV data holds a tile id too large for 32 bits");
-            }
             ++at;
+        }
+        std::uint32_t gid = 0;
+        if (std::from_chars(text.data() + start, text.data() + at, gid).ec ==
+            std::errc::result_out_of_range) {
+            return failed("its CSV data holds the tile id " + text.substr(start, at - start) +
+                          ", too large for 32 bits, at character " + std::to_string(start + 1));
         }
         skipSpace();
         if (at == start || (at < text.size() && text[at] != ',')) {

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -34,7 +33,10 @@ Format formatOf(const std::string& text) {
 
 // Empty when text holds the file; otherwise why it cannot be read. The file system is asked
 // only through calls that report, never throw: a loop of links or a name too long is an answer.
-std::string readText(const std::string& path, std::string& text) {
+// A file past mostBytes is refused from its size, before any of it is read; what is read stops
+// there too, should the file grow meanwhile.
+std::string readText(const std::string& path, long long mostBytes, const char* what,
+                     std::string& text) {
     if (path.find('\0') != std::string::npos) {
         return "no such file: its name holds a NUL byte";
     }
@@ -48,35 +50,54 @@ std::string readText(const std::string& path, std::string& text) {
         return fs::is_directory(status) ? "a folder, not a file" : "not a plain file";
     }
     const std::uintmax_t bytes = fs::file_size(path, error);
-    if (!error && bytes > static_cast<std::uintmax_t>(ImportLimits::mostFileBytes)) {
+    if (error) {
+        return "cannot be read: " + error.message();
+    }
+    if (bytes > static_cast<std::uintmax_t>(mostBytes)) {
         return "cannot be read: its " + std::to_string(bytes) + " bytes are more than the " +
-               std::to_string(ImportLimits::mostFileBytes) + " a map of the largest level takes";
+               std::to_string(mostBytes) + " " + what;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::string("cannot be read: ") + std::strerror(errno);
     }
-    std::ostringstream contents;
-    contents << in.rdbuf();
+    text.assign(static_cast<size_t>(bytes), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
     if (in.bad()) {
         return "cannot be read";
     }
-    text = contents.str();
+    if (in.peek() != std::char_traits<char>::eof()) {
+        return "cannot be read: it grew while it was read";
+    }
     return std::string();
 }
 } // namespace
 
 TiledMap readTiledMap(const std::string& path) {
     std::string text;
-    const std::string unreadable = readText(path, text);
+    const std::string unreadable =
+        readText(path, ImportLimits::mostFileBytes, "a map of the largest level takes", text);
     if (!unreadable.empty()) {
         TiledMap map;
         map.error = unreadable;
         return map;
     }
     const fs::path folder = fs::path(path).parent_path();
+    // Tiled finds a tileset from the map's own folder, so a map copied elsewhere loses it: the
+    // refusal says where the path led.
     const ExternalTilesetReader readExternal = [&folder](const std::string& source) {
-        return readTilesetFile((folder / source).string());
+        const fs::path looked = folder / source;
+        TiledTileset tileset = readTilesetFile(looked.string());
+        std::error_code error;
+        if (!tileset.problem.empty() && !fs::exists(looked, error) && !error) {
+            tileset.problem =
+                "no file at " + fs::absolute(looked, error).lexically_normal().string() +
+                ", where its path leads from the map's folder; a map must stay where its "
+                "tileset's path finds terrain.tsx (beside it, as exported): move the map back, "
+                "or open it in Tiled and point the tileset at terrainFile/terrain.tsx again";
+        }
+        return tileset;
     };
     switch (formatOf(text)) {
     case Format::xml:
@@ -94,7 +115,8 @@ TiledMap readTiledMap(const std::string& path) {
 TiledTileset readTilesetFile(const std::string& path) {
     std::string text;
     TiledTileset tileset;
-    const std::string unreadable = readText(path, text);
+    const std::string unreadable =
+        readText(path, ImportLimits::mostTilesetBytes, "a tileset may take", text);
     if (!unreadable.empty()) {
         tileset.problem = "its file " + path + ": " + unreadable;
         return tileset;

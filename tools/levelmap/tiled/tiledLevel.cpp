@@ -3,6 +3,7 @@
 #include "actorMotion.h"
 #include "importLimits.h"
 #include "sceneStart.h"
+#include "startsCheck.h"
 #include "tiledFile.h"
 
 #include <cmath>
@@ -13,8 +14,6 @@ namespace {
 // ---- Tuning ---------------------------------------------------------------------------------
 // Tiled keeps a cell's flips and rotations in the top bits of its global id.
 constexpr std::uint32_t flipBits = 0xf0000000u;
-const char* const tileLayerName = "terrain";
-const char* const objectLayerName = "starts (fixed in the game, not read back)";
 
 std::string hexColour(glm::vec3 colour) {
     auto byte = [](float share) { return static_cast<int>(std::lround(share * 255.0f)); };
@@ -43,13 +42,25 @@ MapBox bodyBoxOf(const std::string& what, glm::vec2 position, glm::vec2 size) {
                  {body.max.x - body.min.x, body.max.y - body.min.y});
 }
 
-std::string quotedNames(const std::vector<TiledTileLayer>& layers) {
+template <typename Layer> std::string quotedNames(const std::vector<Layer>& layers) {
     std::string names;
     for (size_t i = 0; i < layers.size(); ++i) {
         names += i == 0 ? "" : i + 1 == layers.size() ? " and " : ", ";
         names += "\"" + layers[i].name + "\"";
     }
     return names;
+}
+
+// The object layers the export did not write: the import takes the terrain alone.
+std::vector<TiledObjectLayer> ignoredLayers(const TiledMap& map) {
+    std::vector<TiledObjectLayer> ignored;
+    for (const TiledObjectLayer& layer : map.objectLayers) {
+        if (layer.name != TiledLevelLayers::starts &&
+            layer.name != TiledLevelLayers::playFromHere) {
+            ignored.push_back({layer.name, {}});
+        }
+    }
+    return ignored;
 }
 
 // The tileset a global id belongs to, as Tiled 1.8 decides: the one with the largest first id not
@@ -142,6 +153,14 @@ std::string mapProblem(const TiledMap& map) {
     if (!layer.data.error.empty()) {
         return "layer \"" + layer.name + "\": " + layer.data.error;
     }
+    for (const TiledObjectLayer& objects : map.objectLayers) {
+        if (objects.name == TiledLevelLayers::starts) {
+            const std::string moved = startsMoved(objects, startMarkers());
+            if (!moved.empty()) {
+                return moved;
+            }
+        }
+    }
     return std::string();
 }
 
@@ -169,6 +188,12 @@ LevelFile levelOfReadMap(const TiledMap& map) {
 }
 } // namespace
 
+std::vector<MapBox> startMarkers() {
+    return {boxOf("player start, sprite", SceneStart::playerStart, SceneStart::playerSize),
+            bodyBoxOf("player collision box", SceneStart::playerStart, SceneStart::playerSize),
+            boxOf("enemy start, sprite", SceneStart::enemyStart, SceneStart::enemySize)};
+}
+
 LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath) {
     LevelAsMap result;
     MapForTiled& map = result.map;
@@ -190,24 +215,33 @@ LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath) {
     }
     map.tileset = tilesetPath;
     map.backgroundColour = hexColour(SceneStart::skyColour);
-    map.tileLayerName = tileLayerName;
-    map.objectLayerName = objectLayerName;
-    map.boxes = {boxOf("player start, sprite", SceneStart::playerStart, SceneStart::playerSize),
-                 bodyBoxOf("player collision box", SceneStart::playerStart, SceneStart::playerSize),
-                 boxOf("enemy start, sprite", SceneStart::enemyStart, SceneStart::enemySize)};
+    map.tileLayerName = TiledLevelLayers::terrain;
+    map.objectLayerName = TiledLevelLayers::starts;
+    map.boxes = startMarkers();
+    map.emptyLayerName = TiledLevelLayers::playFromHere;
     return result;
 }
 
-LevelFile levelOfMap(const std::string& path) {
+LevelFile levelOfMap(const std::string& path, std::ostream* notices) {
     LevelFile level;
+    std::vector<TiledObjectLayer> ignored;
     try {
-        level = levelOfReadMap(readTiledMap(path));
+        const TiledMap map = readTiledMap(path);
+        level = levelOfReadMap(map);
+        ignored = ignoredLayers(map);
     } catch (const std::bad_alloc&) {
         level = LevelFile();
         level.error = "more than this machine's memory holds";
     }
     if (!level.error.empty()) {
         level.error = printable(path + ": " + level.error);
+    } else if (!ignored.empty() && notices != nullptr) {
+        *notices << "levelmap: "
+                 << printable(path + ": " +
+                              (ignored.size() == 1 ? "its object layer " : "its object layers ") +
+                              quotedNames(ignored) + (ignored.size() == 1 ? " is" : " are") +
+                              " not read: the level is the terrain layer alone")
+                 << std::endl;
     }
     return level;
 }

@@ -3,10 +3,26 @@
 #include "level/levelFile.h"
 #include "tiledMap.h"
 
+#include <iostream>
 #include <string>
+#include <vector>
 
 // A level and a Tiled map of it, both ways: tile local id k is code k, global id code + 1 through
 // the terrain sheet as the map's first tileset, and 0 empty in both.
+
+// The object layers the export writes, by name. The starts layer marks the game's fixed starts
+// and is checked, never read back; the designer's layer may hold objects of their own (a place to
+// play from), which readTiledMap gives in TiledMap::objectLayers. Both are known to the import,
+// so neither is named as ignored.
+namespace TiledLevelLayers {
+inline const char* const terrain = "terrain";
+inline const char* const starts = "starts (fixed in the game, not read back)";
+inline const char* const playFromHere = "play from here";
+} // namespace TiledLevelLayers
+
+// The boxes the starts layer holds, in map px: the player's sprite, its collision box and the
+// enemy's sprite where the game starts them, each named with its size in world px.
+std::vector<MapBox> startMarkers();
 
 // The map of a level as the game reads it: the first row's width, short rows filled with empty
 // space, long ones cut. error names the first code the sheet has no tile for; the map is then
@@ -21,6 +37,8 @@ LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath);
 // as Tiled resolves it, and a tile k of any copy of the terrain sheet is code k. Otherwise one line
 // (the path first, control characters escaped) saying why taking it would lose or change
 // something: not a map, larger than the import takes, infinite, not orthogonal, not exactly one
-// tile layer covering the map, no terrain sheet, or a cell that is flipped, from another tileset,
-// or past the sheet. Never throws.
-LevelFile levelOfMap(const std::string& path);
+// tile layer covering the map, no terrain sheet, a cell that is flipped, from another tileset, or
+// past the sheet, or start markers that no longer stand where the game starts (see startsCheck.h).
+// A level taken from a map with object layers the level has no place for writes one line to
+// notices (standard error unless another stream or none is given) naming them. Never throws.
+LevelFile levelOfMap(const std::string& path, std::ostream* notices = &std::cerr);

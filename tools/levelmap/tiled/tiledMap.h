@@ -23,6 +23,18 @@ struct TiledTileLayer {
     LayerGids data;
 };
 
+// An object on an object layer, a rectangle or (with no size) a point, in map px from the map's
+// top left corner, as Tiled's own x, y show it.
+struct TiledObject {
+    std::string name;
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+struct TiledObjectLayer {
+    std::string name;
+    std::vector<TiledObject> objects;
+};
+
 // What a map file says, before any check of whether it holds a level.
 struct TiledMap {
     std::string error; // empty when the file is a Tiled map
@@ -30,7 +42,8 @@ struct TiledMap {
     bool infinite = false;
     int width = 0, height = 0; // tiles
     std::vector<TiledTileset> tilesets;
-    std::vector<TiledTileLayer> tileLayers; // every tile layer, those in groups too
+    std::vector<TiledTileLayer> tileLayers;     // every tile layer, those in groups too
+    std::vector<TiledObjectLayer> objectLayers; // every object layer, those in groups too
 };
 
 // Reads an external tileset by the source a map names it with. The formats parse a map's text
@@ -43,7 +56,8 @@ struct MapBox {
     double x, y, width, height;
 };
 
-// What the level tool writes: one tile layer through one external tileset, and an object layer.
+// What the level tool writes: one tile layer through one external tileset, an object layer of
+// boxes, and an empty object layer after it.
 struct MapForTiled {
     int width = 0, height = 0;       // tiles
     std::vector<std::uint32_t> gids; // row by row from the top
@@ -52,4 +66,5 @@ struct MapForTiled {
     std::string backgroundColour;    // "#rrggbb"
     std::string tileLayerName, objectLayerName;
     std::vector<MapBox> boxes;
+    std::string emptyLayerName; // unlocked, for the designer's own objects
 };

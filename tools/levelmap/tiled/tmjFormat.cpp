@@ -1,6 +1,7 @@
 #include "tmjFormat.h"
 
 #include "importLimits.h"
+#include "jsonReader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -152,6 +153,49 @@ TilesetShape shapeOf(const Json& tileset, const std::string& where) {
     return shape;
 }
 
+// An object's position or size: any JSON number, or one written as text, within reach.
+double pixels(const Json& object, const char* key, const std::string& where) {
+    const Json* value = field(object, key);
+    if (value == nullptr) {
+        return 0;
+    }
+    std::optional<double> read;
+    if (value->is_number()) {
+        read = value->get<double>();
+    } else if (value->is_string()) {
+        read = fractionFromText(value->get_ref<const std::string&>());
+    } else {
+        wrongField(where, key, *value, "a number");
+    }
+    double taken = 0;
+    const std::string problem =
+        takePixels(key, value->is_string() ? value->get_ref<const std::string&>() : value->dump(),
+                   read, taken);
+    if (!problem.empty()) {
+        throw WrongField{where + problem};
+    }
+    return taken;
+}
+
+TiledObjectLayer objectLayerOf(const Json& layer) {
+    TiledObjectLayer read{text(layer, "name", "a layer's "), {}};
+    const std::string where = "its object layer \"" + read.name + "\"'s ";
+    for (const Json& object : list(layer, "objects", where)) {
+        if (!object.is_object()) {
+            throw WrongField{where + "objects hold " + kindOf(object) + ", not an object"};
+        }
+        TiledObject taken;
+        taken.name = text(object, "name", where + "object's ");
+        const std::string at = where + "object \"" + taken.name + "\"'s ";
+        taken.x = pixels(object, "x", at);
+        taken.y = pixels(object, "y", at);
+        taken.width = pixels(object, "width", at);
+        taken.height = pixels(object, "height", at);
+        read.objects.push_back(taken);
+    }
+    return read;
+}
+
 LayerGids readData(const Json& layer, const Json& data, const std::string& where, size_t tiles) {
     if (data.is_string()) {
         return decodeLayerData(text(layer, "encoding", where, "csv"),
@@ -213,6 +257,8 @@ void readLayers(const Json& layers, int depth, TiledMap& map) {
             readLayers(list(layer, "layers", "a group's "), depth + 1, map);
         } else if (type == "tilelayer") {
             map.tileLayers.push_back(tileLayerOf(layer, map));
+        } else if (type == "objectgroup") {
+            map.objectLayers.push_back(objectLayerOf(layer));
         }
     }
 }
@@ -251,16 +297,16 @@ TiledMap mapOf(const Json& root, const ExternalTilesetReader& readExternal) {
     return map;
 }
 
-// Empty when root is a JSON object of Tiled's type; otherwise why not.
-std::string typeProblem(const Json& root, const char* type) {
-    if (root.is_discarded()) {
-        return "not well-formed JSON";
+// Empty, with its tree in root, when the text is a JSON object of Tiled's type; otherwise why not.
+std::string typeProblem(const std::string& written, Json& root, const char* type) {
+    const std::string unread = readJson(written, root);
+    if (!unread.empty()) {
+        return unread;
     }
     if (!root.is_object()) {
         return std::string("its JSON is ") + kindOf(root) + ", not an object";
     }
-    const std::string written = text(root, "type", "its ");
-    if (written != type) {
+    if (text(root, "type", "its ") != type) {
         return std::string("its JSON is not of type \"") + type + "\"";
     }
     return std::string();
@@ -268,10 +314,10 @@ std::string typeProblem(const Json& root, const char* type) {
 } // namespace
 
 TiledMap parseTmj(const std::string& text, const ExternalTilesetReader& readExternal) {
-    const Json root = Json::parse(text, nullptr, false);
+    Json root;
     TiledMap map;
     try {
-        map.error = typeProblem(root, "map");
+        map.error = typeProblem(text, root, "map");
         if (map.error.empty()) {
             return mapOf(root, readExternal);
         }
@@ -284,10 +330,10 @@ TiledMap parseTmj(const std::string& text, const ExternalTilesetReader& readExte
 }
 
 TiledTileset parseTsj(const std::string& text) {
-    const Json root = Json::parse(text, nullptr, false);
+    Json root;
     TiledTileset tileset;
     try {
-        tileset.problem = typeProblem(root, "tileset");
+        tileset.problem = typeProblem(text, root, "tileset");
         if (tileset.problem.empty()) {
             tileset.shape = shapeOf(root, "its ");
             return tileset;
@@ -328,12 +374,16 @@ std::string tmjText(const MapForTiled& map) {
                               {"visible", true},
                               {"x", 0},
                               {"y", 0}};
+    const Json emptyLayer = {
+        {"draworder", "topdown"},   {"id", 3},      {"name", map.emptyLayerName},
+        {"objects", Json::array()}, {"opacity", 1}, {"type", "objectgroup"},
+        {"visible", true},          {"x", 0},       {"y", 0}};
     const Json root = {
         {"backgroundcolor", map.backgroundColour},
         {"height", map.height},
         {"infinite", false},
-        {"layers", Json::array({tileLayer, objectLayer})},
-        {"nextlayerid", 3},
+        {"layers", Json::array({tileLayer, objectLayer, emptyLayer})},
+        {"nextlayerid", 4},
         {"nextobjectid", map.boxes.size() + 1},
         {"orientation", "orthogonal"},
         {"renderorder", "right-down"},

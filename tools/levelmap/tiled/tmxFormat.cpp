@@ -1,6 +1,7 @@
 #include "tmxFormat.h"
 
 #include "importLimits.h"
+#include "markupScan.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -69,6 +70,10 @@ Document parse(const std::string& text, std::string& error) {
         error = "too large for the XML reader";
         return Document(nullptr, xmlFreeDoc);
     }
+    error = xmlShapeProblem(text);
+    if (!error.empty()) {
+        return Document(nullptr, xmlFreeDoc);
+    }
     const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
                                                                                xmlFreeParserCtxt);
     if (!context) {
@@ -82,8 +87,18 @@ Document parse(const std::string& text, std::string& error) {
         const xmlError* why = xmlCtxtGetLastError(context.get());
         error = "not well-formed XML";
         if (why != nullptr && why->message != nullptr) {
-            std::string message(why->message);
-            while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back()))) {
+            // libxml2 breaks some messages over lines ("... encoding !\nBytes: 0xE9 ..."): the
+            // reason stays on the one line, its spaces and breaks each one space.
+            std::string message;
+            for (const char* c = why->message; *c != '\0'; ++c) {
+                const bool space = std::isspace(static_cast<unsigned char>(*c)) != 0;
+                if (!space) {
+                    message += *c;
+                } else if (!message.empty() && message.back() != ' ') {
+                    message += ' ';
+                }
+            }
+            while (!message.empty() && message.back() == ' ') {
                 message.pop_back();
             }
             error += " (line " + std::to_string(why->line) + ": " + message + ")";
@@ -146,6 +161,35 @@ LayerGids readData(xmlNode* data, size_t tiles) {
     return layerOf(std::move(gids), tiles);
 }
 
+// Empty, with the objects in read, when each position and size is a number within reach.
+std::string readObjects(xmlNode* group, TiledObjectLayer& read) {
+    for (xmlNode* node = group->children; node != nullptr; node = node->next) {
+        if (!named(node, "object")) {
+            continue;
+        }
+        TiledObject object;
+        object.name = attribute(node, "name");
+        const std::pair<const char*, double*> fields[] = {{"x", &object.x},
+                                                          {"y", &object.y},
+                                                          {"width", &object.width},
+                                                          {"height", &object.height}};
+        for (const auto& [field, value] : fields) {
+            if (xmlHasProp(node, xml(field)) == nullptr) {
+                continue; // Tiled leaves out a 0, and a point's size
+            }
+            const std::string written = attribute(node, field);
+            const std::string problem =
+                takePixels(field, written, fractionFromText(written), *value);
+            if (!problem.empty()) {
+                return "its object layer \"" + read.name + "\"'s object \"" + object.name +
+                       "\"'s " + problem;
+            }
+        }
+        read.objects.push_back(object);
+    }
+    return std::string();
+}
+
 TiledTileLayer tileLayerOf(xmlNode* layer, const TiledMap& map) {
     TiledTileLayer read{attribute(layer, "name"), {}};
     const std::string placement =
@@ -175,6 +219,10 @@ void readLayers(xmlNode* parent, int depth, TiledMap& map) {
             readLayers(child, depth + 1, map);
         } else if (named(child, "layer")) {
             map.tileLayers.push_back(tileLayerOf(child, map));
+        } else if (named(child, "objectgroup")) {
+            TiledObjectLayer objects{attribute(child, "name"), {}};
+            map.error = readObjects(child, objects);
+            map.objectLayers.push_back(std::move(objects));
         }
     }
 }
@@ -283,7 +331,7 @@ std::string tmxText(const MapForTiled& map) {
              {"tileheight", tile},
              {"infinite", "0"},
              {"backgroundcolor", map.backgroundColour},
-             {"nextlayerid", "3"},
+             {"nextlayerid", "4"},
              {"nextobjectid", std::to_string(map.boxes.size() + 1)}}) {
         xmlNewProp(root, xml(key), xml(value.c_str()));
     }
@@ -307,6 +355,7 @@ std::string tmxText(const MapForTiled& map) {
                  {"width", decimal(box.width)},
                  {"height", decimal(box.height)}});
     }
+    element(root, "objectgroup", {{"id", "3"}, {"name", map.emptyLayerName}});
     xmlChar* bytes = nullptr;
     int size = 0;
     xmlDocDumpFormatMemoryEnc(document.get(), &bytes, &size, "UTF-8", 1);

@@ -1,0 +1,113 @@
+// levelmap --tiled-rules decides every refusal before it writes: a read-only rules.txt or the
+// designer's own leaves both files as they were, and a FOLDER that is a file or a loop of links
+// is named for what it is. The usage, asked for, is an answer on standard output.
+#include "support/commandRun.h"
+#include "support/levelmapRun.h"
+#include "support/testFiles.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string tileset = fs::absolute("../terrainFile/terrain.tsx").string();
+
+class TiledRulesWrite : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(dir.path().empty()); }
+
+    CommandRun rules(const fs::path& folder) {
+        return levelmapWithoutDisplay("--tiled-rules " + quoted(folder) + " " +
+                                      quoted(fs::path(tileset)));
+    }
+
+    TempDirectory dir{"tiledRules"};
+    fs::path ruleMap = dir.path() / "autotile-rules.tmx", list = dir.path() / "rules.txt";
+};
+} // namespace
+
+TEST_F(TiledRulesWrite, ARefusedRulesFileLeavesBothFilesAsTheyWere) {
+    ASSERT_EQ(rules(dir.path()).status, 0);
+    EXPECT_EQ(contentsOf(list).rfind("# Written by levelmap --tiled-rules", 0), 0u);
+    const std::string written = contentsOf(list);
+    writeText(ruleMap, "an older rule map\n");
+    struct Case {
+        const char* name;
+        std::string rulesText;
+        bool readOnly;
+        std::string because;
+    };
+    const Case cases[] = {
+        {"read-only", written, true, list.string() + ": is read-only; it was left as it was"},
+        {"the designer's own", "mine.tmx\n", false,
+         list.string() + ": your own rules file, not one levelmap wrote, so neither it nor "
+                         "autotile-rules.tmx was touched; to keep both, add the line "
+                         "autotile-rules.tmx to it and run this again, or move it aside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(list.c_str(), 0644);
+        writeText(list, c.rulesText);
+        ::chmod(list.c_str(), c.readOnly ? 0444 : 0644);
+        const CommandRun run = rules(dir.path());
+        EXPECT_EQ(run.status, 2);
+        ASSERT_EQ(run.lines.size(), 1u) << joined(run.lines);
+        EXPECT_EQ(run.lines[0].rfind("levelmap: " + c.because, 0), 0u) << run.lines[0];
+        EXPECT_EQ(contentsOf(ruleMap), "an older rule map\n");
+        EXPECT_EQ(contentsOf(list), c.rulesText);
+        EXPECT_EQ(entriesIn(dir.path()), 2u) << "something was left beside them";
+    }
+    // The designer's own list that names the rule map keeps its bytes; the rule map is new.
+    ::chmod(list.c_str(), 0644);
+    writeText(list, "mine.tmx\nautotile-rules.tmx\n");
+    EXPECT_EQ(rules(dir.path()).status, 0);
+    EXPECT_EQ(contentsOf(list), "mine.tmx\nautotile-rules.tmx\n");
+    EXPECT_EQ(contentsOf(ruleMap).rfind("<?xml", 0), 0u);
+}
+
+TEST_F(TiledRulesWrite, AFolderThatIsNoneIsNamedForWhatItIs) {
+    writeText(dir.path() / "file", "x");
+    fs::create_symlink("loop", dir.path() / "loop");
+    struct Case {
+        fs::path folder;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {dir.path() / "file", (dir.path() / "file").string() + ": not a folder but a file"},
+        {dir.path() / "loop", (dir.path() / "loop").string() +
+                                  ": not a folder: its symbolic links lead round in a loop"},
+        {dir.path() / "missing", (dir.path() / "missing").string() + ": no such folder"},
+        {"", "no folder named: the folder's name is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printed);
+        const CommandRun run = rules(c.folder);
+        EXPECT_EQ(run.status, 2);
+        ASSERT_EQ(run.lines.size(), 1u) << joined(run.lines);
+        EXPECT_EQ(run.lines[0], "levelmap: " + c.printed);
+    }
+    EXPECT_EQ(entriesIn(dir.path()), 2u);
+}
+
+TEST(LevelmapUsage, AskedForItIsPrintedOnStandardOutputWithStatusZero) {
+    // Standard error is left out here: what is read is standard output alone.
+    const auto outputOf = [](const std::string& args) {
+        return runCommand("(env -u DISPLAY " + shellQuoted(LEVELMAP_PATH) + " " + args +
+                          " 2>/dev/null)");
+    };
+    for (const char* flag : {"--help", "-h"}) {
+        SCOPED_TRACE(flag);
+        const CommandRun asked = outputOf(flag);
+        EXPECT_EQ(asked.status, 0);
+        ASSERT_EQ(asked.lines.size(), 1u) << joined(asked.lines);
+        EXPECT_EQ(asked.lines[0].rfind("usage: levelmap ", 0), 0u) << asked.lines[0];
+    }
+    const CommandRun wrong = outputOf("--help extra");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_TRUE(wrong.lines.empty())
+        << "the usage of a mistake goes to standard error: " << joined(wrong.lines);
+}
