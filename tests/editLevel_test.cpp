@@ -65,12 +65,14 @@ protected:
             GTEST_SKIP() << "Tiled is not installed (Debian package tiled)";
         }
         ASSERT_FALSE(root.path().empty());
-        for (const char* folder : {"scripts", "terrainFile", "docs"}) {
+        for (const char* folder :
+             {"scripts", "terrainFile", "docs", "tools/levelmap/tiled-extension"}) {
             fs::create_directories(root.path() / folder);
         }
         for (const char* file :
              {"scripts/edit-level", "scripts/play-map", "scripts/xvfb-session",
-              "terrainFile/terrain.txt", "terrainFile/terrain.tsx", "docs/level-map.png"}) {
+              "terrainFile/terrain.txt", "terrainFile/terrain.tsx", "docs/level-map.png",
+              "tools/levelmap/tiled-extension/check-this-map.js"}) {
             fs::copy_file(fs::path(SOURCE_DIR) / file, root.path() / file);
         }
         const fs::path designer = root.path() / "designer";

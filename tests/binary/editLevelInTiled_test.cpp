@@ -118,12 +118,14 @@ protected:
         if (runCommand("command -v tiled").status != 0) {
             GTEST_SKIP() << "Tiled is not installed (Debian package tiled)";
         }
-        for (const char* folder : {"scripts", "terrainFile", "docs", "art/terrain"}) {
+        for (const char* folder :
+             {"scripts", "terrainFile", "docs", "art/terrain", "tools/levelmap/tiled-extension"}) {
             fs::create_directories(root.path() / folder);
         }
-        for (const char* file : {"scripts/edit-level", "scripts/play-map", "scripts/xvfb-session",
-                                 "terrainFile/terrain.txt", "terrainFile/terrain.tsx",
-                                 "docs/level-map.png", "art/terrain/dirt.png"}) {
+        for (const char* file :
+             {"scripts/edit-level", "scripts/play-map", "scripts/xvfb-session",
+              "terrainFile/terrain.txt", "terrainFile/terrain.tsx", "docs/level-map.png",
+              "art/terrain/dirt.png", "tools/levelmap/tiled-extension/check-this-map.js"}) {
             fs::copy_file(fs::path(SOURCE_DIR) / file, root.path() / file);
         }
         shippedLevel = contentsOf(level());

@@ -8,6 +8,7 @@
 //   levelmap --autotile LEVEL
 //   levelmap --tiled-rules FOLDER [TILESET.tsx]
 //   levelmap --stage MAP LEVEL
+//   levelmap --stage-from-here MAP LEVEL
 //
 // Runs from the build's bin/, like the game, and reads the terrain sheet and the tileset
 // (../terrainFile/terrain.tsx unless named) where the game finds its files. The report is a few
@@ -37,7 +38,8 @@ int usage() {
         << "usage: levelmap [--frame-time SECONDS] LEVEL [MAP.png] | levelmap --legend "
            "LEGEND.png | levelmap --to-tiled LEVEL MAP.tmx|.tmj [TILESET.tsx] | levelmap "
            "[--frame-time SECONDS] --from-tiled MAP LEVEL | levelmap --autotile LEVEL | levelmap "
-           "--tiled-rules FOLDER [TILESET.tsx] | levelmap --stage MAP LEVEL"
+           "--tiled-rules FOLDER [TILESET.tsx] | levelmap --stage MAP LEVEL | levelmap "
+           "--stage-from-here MAP LEVEL"
         << std::endl;
     return ToolStatus::unusable;
 }
@@ -59,6 +61,9 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 3 && args[0] == "--stage") {
         return stageLevelOfMap(args[1], args[2]);
+    }
+    if (args.size() == 3 && args[0] == "--stage-from-here") {
+        return stageLevelToPlayFromHere(args[1], args[2]);
     }
     float frameTime = defaultFrameTime;
     if (args.size() >= 2 && args[0] == "--frame-time") {
