@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,6 +110,56 @@ glm::vec2 onFirstScreen(glm::vec2 world) {
                                           float(screenWidth), float(screenHeight));
     const glm::vec4 eye = mainView(offset) * glm::vec4(world, 0.0f, 1.0f);
     return {eye.x, eye.y};
+}
+
+// The map with a marker object on its "play from here" layer, which is added after the other
+// layers when the export did not make it: a point where the player's feet are to stand.
+std::string withMarker(const std::string& map, double x, double y) {
+    const std::string marker = "  <object id=\"90\" name=\"here\" x=\"" + std::to_string(x) +
+                               "\" y=\"" + std::to_string(y) + "\"><point/></object>\n";
+    const std::string layer = "name=\"play from here\"";
+    const size_t at = map.find(layer);
+    if (at != std::string::npos) {
+        const size_t end = map.find('>', at);
+        if (map[end - 1] == '/') {
+            return map.substr(0, end - 1) + ">\n" + marker + "</objectgroup>" + map.substr(end + 1);
+        }
+        return map.substr(0, end + 1) + "\n" + marker + map.substr(end + 1);
+    }
+    const size_t close = map.rfind("</map>");
+    return map.substr(0, close) + "<objectgroup id=\"90\" " + layer + ">\n" + marker +
+           "</objectgroup>\n" + map.substr(close);
+}
+
+// The processes whose working folder is the given one: a game started in a scratch tree runs in
+// its bin/.
+std::vector<int> processesIn(const fs::path& folder) {
+    std::vector<int> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::error_code gone;
+        if (fs::read_symlink(entry.path() / "cwd", gone) == folder) {
+            found.push_back(std::stoi(name));
+        }
+    }
+    return found;
+}
+
+// The cells' rectangle on the game's first screen, a margin inside its edges.
+struct ScreenBox {
+    int x0, y0, x1, y1;
+};
+ScreenBox screenBoxOf(const Cells& cells) {
+    const float blockWidth = SceneStart::blockSize.x * float(World::columnSpacing);
+    const glm::vec2 topLeft =
+        onFirstScreen({cells.firstColumn * blockWidth, cells.firstRow * SceneStart::blockSize.y});
+    const glm::vec2 bottomRight = onFirstScreen(
+        {(cells.lastColumn + 1) * blockWidth, (cells.lastRow + 1) * SceneStart::blockSize.y});
+    return {int(topLeft.x) + edgeMargin, int(topLeft.y) + edgeMargin,
+            int(bottomRight.x) - edgeMargin, int(bottomRight.y) - edgeMargin};
 }
 
 class EditLevelInTiled : public ::testing::Test {
@@ -215,14 +266,8 @@ TEST_F(EditLevelInTiled, PlayThisMapStartsTheGameOnThePaintedMapAndTouchesNeithe
         const XWindow window = display.waitForWindow("Game", startUpTimeout);
         ASSERT_NE(window, 0u) << game.output() << game.errors();
 
-        const float blockWidth = SceneStart::blockSize.x * float(World::columnSpacing);
-        const glm::vec2 topLeft = onFirstScreen(
-            {skyEdit.firstColumn * blockWidth, skyEdit.firstRow * SceneStart::blockSize.y});
-        const glm::vec2 bottomRight =
-            onFirstScreen({(skyEdit.lastColumn + 1) * blockWidth,
-                           (skyEdit.lastRow + 1) * SceneStart::blockSize.y});
-        const int x0 = int(topLeft.x) + edgeMargin, y0 = int(topLeft.y) + edgeMargin;
-        const int x1 = int(bottomRight.x) - edgeMargin, y1 = int(bottomRight.y) - edgeMargin;
+        const ScreenBox box = screenBoxOf(skyEdit);
+        const int x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
         ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= screenWidth && y1 <= screenHeight && x0 < x1);
         const Screenshot shot = display.grabUntil(
             [&](const Screenshot& now) {
@@ -298,4 +343,134 @@ TEST_F(EditLevelInTiled, TheRealTiledOpensTheMapInTheProjectAtTheBlocksAroundThe
     EXPECT_TRUE(x >= body.min.x * tileX && x <= body.max.x * tileX) << x;
     EXPECT_TRUE(y >= body.min.y * tileY && y <= body.max.y * tileY) << y;
     EXPECT_EQ(contentsOf(level()), shippedLevel);
+}
+
+TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsTraceInALog) {
+    writeExecutable(root.path() / "tiled", openTiled);
+    std::unique_ptr<GameProcess> editLevel = startEditLevel((root.path() / "tiled").string());
+    ASSERT_TRUE(waitFor(root.path() / "tiled-opened"))
+        << editLevel->output() << editLevel->errors();
+    const std::string exported = contentsOf(workingMap());
+    const std::string savedLast = painted(exported, skyEdit, plainDirt);
+    writeExecutable(root.path() / "play", "#!/bin/sh\n" + commandLine("Play this map") + "\n");
+    const fs::path scratchBin = root.path() / "build/level-play/bin";
+    {
+        // The second F5 comes 20 ms after the first, the map saved between them as Tiled saves,
+        // whole or not at all.
+        GameProcess first(root.path().string(), true, (root.path() / "play").string());
+        pause(0.02);
+        std::ofstream(workingMap().string() + ".saving") << savedLast;
+        fs::rename(workingMap().string() + ".saving", workingMap());
+        GameProcess second(root.path().string(), true, (root.path() / "play").string());
+        const XWindow window = display.waitForWindow("Game", startUpTimeout);
+        ASSERT_NE(window, 0u) << second.output() << second.errors();
+        ASSERT_TRUE(first.waitForExit(startUpTimeout)) << "the first play's game still runs";
+        EXPECT_TRUE(second.running()) << second.output() << second.errors();
+        EXPECT_EQ(processesIn(scratchBin).size(), 1u) << "not one game in the scratch tree";
+
+        const fs::path staged = root.path() / "saved-last.txt";
+        ASSERT_EQ(runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --stage " +
+                             quoted(workingMap()) + " " + quoted(staged))
+                      .status,
+                  0);
+        EXPECT_EQ(contentsOf(root.path() / "build/level-play/terrainFile/terrain.txt"),
+                  contentsOf(staged))
+            << "the game does not play the map saved last";
+
+        // What Play says is for the designer; the game's own start-up trace is in the log.
+        const fs::path log = root.path() / "build/level-play.log";
+        const auto cloudLinesInLog = [&] {
+            std::istringstream lines(contentsOf(log));
+            int clouds = 0;
+            for (std::string line; std::getline(lines, line);) {
+                clouds += isCloudLine(line) ? 1 : 0;
+            }
+            return clouds;
+        };
+        for (int i = 0; i < 2 * int(startUpTimeout) && cloudLinesInLog() == 0; ++i) {
+            pause(0.5);
+        }
+        EXPECT_GT(cloudLinesInLog(), 0) << "no trace in " << log;
+        const std::string said = second.output();
+        EXPECT_NE(said.find("Escape"), std::string::npos) << said;
+        EXPECT_NE(said.find(log.string()), std::string::npos) << said;
+        EXPECT_EQ(said.find("secondTileX"), std::string::npos) << said;
+        EXPECT_EQ(second.errors(), "");
+
+        display.requestClose(window);
+        ASSERT_TRUE(second.waitForExit(startUpTimeout)) << "the game ignored the close request";
+    }
+    EXPECT_EQ(contentsOf(level()), shippedLevel);
+    EXPECT_EQ(contentsOf(workingMap()), savedLast);
+    std::ofstream(workingMap()) << exported;
+    std::ofstream(root.path() / "tiled-closed");
+    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+}
+
+TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeitherLevelNorMap) {
+    writeExecutable(root.path() / "tiled", openTiled);
+    std::unique_ptr<GameProcess> editLevel = startEditLevel((root.path() / "tiled").string());
+    ASSERT_TRUE(waitFor(root.path() / "tiled-opened"))
+        << editLevel->output() << editLevel->errors();
+    const std::string exported = contentsOf(workingMap());
+
+    // A block far right in the sky, and the marker placed where the first test's block lies
+    // from the start: playing from the marker shows the far block where that one would be.
+    constexpr Cells farEdit{30, 39, 150, 161};
+    std::istringstream shipped(shippedLevel);
+    const TileGrid grid = parseTileCodes(shipped);
+    for (int row = farEdit.firstRow; row <= farEdit.lastRow; ++row) {
+        for (int column = farEdit.firstColumn; column <= farEdit.lastColumn; ++column) {
+            ASSERT_EQ(grid[row][column], 0u) << "the edit is to be in open sky";
+        }
+    }
+    const int startColumn = 31, startRow = 52; // the cell of the player's feet at the start
+    const int markerColumn = farEdit.firstColumn + startColumn - skyEdit.firstColumn;
+    const int markerRow = farEdit.firstRow + startRow - skyEdit.firstRow;
+    const std::string edited =
+        withMarker(painted(exported, farEdit, plainDirt), (markerColumn + 0.5) * tilePixels,
+                   (markerRow + 1) * tilePixels);
+    std::ofstream(workingMap()) << edited;
+
+    const auto pressed = std::chrono::steady_clock::now();
+    {
+        writeExecutable(root.path() / "play", "#!/bin/sh\n" + commandLine("Play this map") + "\n");
+        GameProcess game(root.path().string(), true, (root.path() / "play").string());
+        const XWindow window = display.waitForWindow("Game", startUpTimeout);
+        ASSERT_NE(window, 0u) << game.output() << game.errors();
+        const ScreenBox box = screenBoxOf(skyEdit);
+        const Screenshot shot = display.grabUntil(
+            [&](const Screenshot& now) {
+                return showsTheGame(now) && terrainShare(now, box.x0, box.y0, box.x1, box.y1) > 0.9;
+            },
+            startUpTimeout);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+        RecordProperty("secondsFromPlayToTheMarkersPlaceOnScreen", std::to_string(seconds));
+        std::cout << "from Play to the marker's place on screen: " << seconds << " s" << std::endl;
+        if (terrainShare(shot, box.x0, box.y0, box.x1, box.y1) <= 0.9) {
+            shot.savePng((fs::path(BUILD_DIR) / "play-from-here.png").string());
+        }
+        EXPECT_GT(terrainShare(shot, box.x0, box.y0, box.x1, box.y1), 0.9)
+            << "the block beside the marker is not on screen; see build/play-from-here.png";
+        EXPECT_NE(game.output().find("marker at x " + std::to_string(markerColumn) + ", y " +
+                                     std::to_string(markerRow)),
+                  std::string::npos)
+            << game.output();
+        display.requestClose(window);
+        ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "the game ignored the close request";
+    }
+    EXPECT_EQ(contentsOf(level()), shippedLevel) << "playing changed terrain.txt";
+    EXPECT_EQ(contentsOf(workingMap()), edited) << "playing changed the working map";
+
+    // Without a marker, Play starts from the start as ever: the staged level is the map's own.
+    std::ofstream(workingMap()) << exported;
+    const CommandRun refusedNothing =
+        runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --stage-from-here " +
+                   quoted(workingMap()) + " " + quoted(root.path() / "from-start.txt"));
+    ASSERT_EQ(refusedNothing.status, 0) << printed(refusedNothing);
+    EXPECT_TRUE(refusedNothing.lines.empty()) << printed(refusedNothing);
+    EXPECT_EQ(contentsOf(root.path() / "from-start.txt"), shippedLevel);
+    std::ofstream(root.path() / "tiled-closed");
+    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
 }
