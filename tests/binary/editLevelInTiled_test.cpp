@@ -414,19 +414,44 @@ TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeither
         << editLevel->output() << editLevel->errors();
     const std::string exported = contentsOf(workingMap());
 
-    // A block far right in the sky, and the marker placed where the first test's block lies
-    // from the start: playing from the marker shows the far block where that one would be.
-    constexpr Cells farEdit{30, 39, 150, 161};
+    // The marker on flat ground far right, as the start stands on flat ground, so that the
+    // player lands as far below it as at the start; a block in the sky placed from it as the
+    // first test's block lies from the start. Playing from the marker shows the far block where
+    // that one would be.
     std::istringstream shipped(shippedLevel);
     const TileGrid grid = parseTileCodes(shipped);
+    const auto groundTop = [&](int column) {
+        int row = 0;
+        while (row < int(grid.size()) && grid[row][column] == 0) {
+            ++row;
+        }
+        return row;
+    };
+    constexpr int flatReach = 3;               // columns each side of the marker on one level
+    const int startColumn = 31, startRow = 52; // the cell of the player's feet at the start
+    const auto flatAround = [&](int column) {
+        for (int beside = column - flatReach; beside <= column + flatReach; ++beside) {
+            if (groundTop(beside) != groundTop(column)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    int markerColumn = 150;
+    while (markerColumn + flatReach < int(grid.front().size()) && !flatAround(markerColumn)) {
+        ++markerColumn;
+    }
+    ASSERT_TRUE(flatAround(markerColumn)) << "no flat ground far right in the level";
+    const int markerRow = groundTop(markerColumn) - 1;
+    const Cells farEdit{markerRow - (startRow - skyEdit.firstRow),
+                        markerRow - (startRow - skyEdit.lastRow),
+                        markerColumn - (startColumn - skyEdit.firstColumn),
+                        markerColumn - (startColumn - skyEdit.lastColumn)};
     for (int row = farEdit.firstRow; row <= farEdit.lastRow; ++row) {
         for (int column = farEdit.firstColumn; column <= farEdit.lastColumn; ++column) {
             ASSERT_EQ(grid[row][column], 0u) << "the edit is to be in open sky";
         }
     }
-    const int startColumn = 31, startRow = 52; // the cell of the player's feet at the start
-    const int markerColumn = farEdit.firstColumn + startColumn - skyEdit.firstColumn;
-    const int markerRow = farEdit.firstRow + startRow - skyEdit.firstRow;
     const std::string edited =
         withMarker(painted(exported, farEdit, plainDirt), (markerColumn + 0.5) * tilePixels,
                    (markerRow + 1) * tilePixels);
