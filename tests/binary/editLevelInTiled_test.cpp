@@ -184,19 +184,22 @@ protected:
 
     // Starts the editing loop as a designer does, with the tests' own tool; tiled empty runs the
     // real Tiled, with its settings in a folder of the test's own and no looking for news online.
-    std::unique_ptr<GameProcess> startEditLevel(const std::string& tiled) {
-        const fs::path home = root.path() / "tiled-home";
-        fs::create_directories(home / "mapeditor.org");
-        std::ofstream(home / "mapeditor.org/tiled.conf")
-            << "[Install]\nDisplayNews=false\nCheckForUpdates=false\n";
-        fs::permissions(home, fs::perms::owner_all);
-        writeExecutable(root.path() / "start-edit-level",
-                        "#!/bin/sh\nexec env HOME=" + quoted(home) + " XDG_CONFIG_HOME=" +
-                            quoted(home) + " XDG_RUNTIME_DIR=" + quoted(home) +
-                            " LEVELMAP=" + shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") +
-                            " BUILD_DIR=" + quoted(root.path() / "build") +
-                            (tiled.empty() ? "" : " TILED=" + shellQuoted(tiled)) + " " +
-                            quoted(root.path() / "scripts/edit-level") + "\n");
+    // settings are more lines of Tiled's settings file.
+    std::unique_ptr<GameProcess> startEditLevel(const std::string& tiled,
+                                                const std::string& settings = "") {
+        fs::create_directories(home() / "mapeditor.org");
+        std::ofstream(home() / "mapeditor.org/tiled.conf")
+            << "[Install]\nDisplayNews=false\nCheckForUpdates=false\n"
+            << settings;
+        fs::permissions(home(), fs::perms::owner_all);
+        writeExecutable(
+            root.path() / "start-edit-level",
+            "#!/bin/sh\nexec env HOME=" + quoted(home()) + " XDG_CONFIG_HOME=" + quoted(home()) +
+                " XDG_DATA_HOME=" + quoted(home()) + " XDG_RUNTIME_DIR=" + quoted(home()) +
+                " LEVELMAP=" + shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") +
+                " BUILD_DIR=" + quoted(root.path() / "build") +
+                (tiled.empty() ? "" : " TILED=" + shellQuoted(tiled)) + " " +
+                quoted(root.path() / "scripts/edit-level") + "\n");
         return std::make_unique<GameProcess>(root.path().string(), true,
                                              (root.path() / "start-edit-level").string());
     }
@@ -233,6 +236,7 @@ protected:
     }
 
     fs::path level() const { return root.path() / "terrainFile/terrain.txt"; }
+    fs::path home() const { return root.path() / "tiled-home"; }
     fs::path workingMap() const { return root.path() / "build/level-edit/terrain.tmx"; }
 
     VirtualDisplay display;
@@ -498,4 +502,98 @@ TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeither
     EXPECT_EQ(contentsOf(root.path() / "from-start.txt"), shippedLevel);
     std::ofstream(root.path() / "tiled-closed");
     ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+}
+
+namespace {
+// Plays the designer in the real Tiled, from Tiled's own extensions folder: once the map is
+// open, it presses F6 (the project extension's "Check this map") or, for the picture of one
+// issue, posts one error itself; then it leaves a mark.
+std::string designerExtension(bool oneErrorOfItsOwn, const fs::path& mark) {
+    return std::string("tiled.assetOpened.connect(function (map) {\n"
+                       "    if (!map.isTileMap) return;\n") +
+           (oneErrorOfItsOwn ? "    tiled.error(\"one issue\", null);\n"
+                             : "    tiled.trigger(\"CheckThisMap\");\n") +
+           "    var done = new TextFile(\"" + mark.string() +
+           "\", TextFile.WriteOnly);\n"
+           "    done.write(\"done\");\n"
+           "    done.commit();\n"
+           "});\n";
+}
+
+// The left of Tiled's status bar, where it counts the errors and warnings of its Issues view.
+Screenshot issueCount(const Screenshot& shot, int windowHeight) {
+    constexpr int barHeight = 26, barWidth = 160;
+    Screenshot bar;
+    bar.width = barWidth;
+    bar.height = barHeight;
+    for (int y = windowHeight - barHeight; y < windowHeight; ++y) {
+        for (int x = 0; x < barWidth; ++x) {
+            const Rgb colour = shot.at(x, y);
+            bar.rgb.insert(bar.rgb.end(), {static_cast<unsigned char>(colour.r),
+                                           static_cast<unsigned char>(colour.g),
+                                           static_cast<unsigned char>(colour.b)});
+        }
+    }
+    return bar;
+}
+
+bool showsRed(const Screenshot& bar) {
+    for (int y = 0; y < bar.height; ++y) {
+        for (int x = 0; x < bar.width; ++x) {
+            const Rgb colour = bar.at(x, y);
+            if (colour.r > 180 && colour.g < 90 && colour.b < 90) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+} // namespace
+
+TEST_F(EditLevelInTiled, TheRealTiledShowsAFailingCheckOnF6AsOneIssueInItsIssuesView) {
+    // The working map, kept from last time, holds a stone wall through the whole level right of
+    // the start: the play-through search cannot get past it.
+    fs::create_directories(workingMap().parent_path());
+    ASSERT_EQ(runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --to-tiled " +
+                         quoted(level()) + " " + quoted(workingMap()) + " " +
+                         quoted(root.path() / "terrainFile/terrain.tsx"))
+                  .status,
+              0);
+    const std::string wall = painted(contentsOf(workingMap()), {0, 75, 100, 102}, 31);
+    std::ofstream(workingMap()) << wall;
+    // The designer has trusted the project's extensions once, as Tiled asks them to.
+    const std::string trusted = "[Scripting]\nEnabledProjects=" +
+                                (root.path() / "build/level-edit/terrain.tiled-project").string() +
+                                "\n";
+
+    const auto countAfter = [&](bool oneErrorOfItsOwn, Screenshot& bar) {
+        const fs::path mark = root.path() / "designer-done";
+        fs::remove(mark);
+        fs::remove(root.path() / "build/level-edit/last-check.txt");
+        fs::create_directories(home() / "tiled/extensions");
+        std::ofstream(home() / "tiled/extensions/designer.js")
+            << designerExtension(oneErrorOfItsOwn, mark);
+        std::unique_ptr<GameProcess> editLevel = startEditLevel("", trusted);
+        const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
+        ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
+        ASSERT_TRUE(waitFor(mark)) << "the designer's extension did not run";
+        pause(1.5);
+        int width = 0, height = 0;
+        ASSERT_TRUE(display.windowSize(tiled, width, height));
+        bar = issueCount(display.grab(), height);
+        display.requestClose(tiled);
+        ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+        EXPECT_EQ(contentsOf(level()), shippedLevel);
+        EXPECT_EQ(contentsOf(workingMap()), wall) << "the check changed the map";
+    };
+    Screenshot checked, oneIssue;
+    countAfter(false, checked);
+    countAfter(true, oneIssue);
+    EXPECT_TRUE(showsRed(checked)) << "no error in Tiled's Issues; see build/issue-count.png";
+    EXPECT_EQ(checked.rgb, oneIssue.rgb)
+        << "the count is not one issue; see build/issue-count.png and build/one-issue.png";
+    if (checked.rgb != oneIssue.rgb || !showsRed(checked)) {
+        checked.savePng((fs::path(BUILD_DIR) / "issue-count.png").string());
+        oneIssue.savePng((fs::path(BUILD_DIR) / "one-issue.png").string());
+    }
 }
