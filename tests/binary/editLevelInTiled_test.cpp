@@ -162,6 +162,17 @@ ScreenBox screenBoxOf(const Cells& cells) {
             int(bottomRight.x) - edgeMargin, int(bottomRight.y) - edgeMargin};
 }
 
+bool allSky(const TileGrid& grid, const Cells& cells) {
+    for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
+        for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
+            if (grid[row][column] != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 class EditLevelInTiled : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -228,6 +239,15 @@ protected:
         return "false";
     }
 
+    // scripts/edit-level with the stand-in for Tiled, once the map is open in it.
+    std::unique_ptr<GameProcess> openInStandInTiled() {
+        writeExecutable(root.path() / "tiled", openTiled);
+        std::unique_ptr<GameProcess> editLevel = startEditLevel((root.path() / "tiled").string());
+        EXPECT_TRUE(waitFor(root.path() / "tiled-opened"))
+            << editLevel->output() << editLevel->errors();
+        return editLevel;
+    }
+
     bool waitFor(const fs::path& path) const {
         for (int i = 0; i < 2 * int(startUpTimeout) && !fs::exists(path); ++i) {
             pause(0.5);
@@ -246,19 +266,13 @@ protected:
 } // namespace
 
 TEST_F(EditLevelInTiled, PlayThisMapStartsTheGameOnThePaintedMapAndTouchesNeitherLevelNorMap) {
-    writeExecutable(root.path() / "tiled", openTiled);
-    std::unique_ptr<GameProcess> editLevel = startEditLevel((root.path() / "tiled").string());
-    ASSERT_TRUE(waitFor(root.path() / "tiled-opened"))
-        << editLevel->output() << editLevel->errors();
+    std::unique_ptr<GameProcess> editLevel = openInStandInTiled();
+    ASSERT_TRUE(fs::exists(root.path() / "tiled-opened"));
     const std::string exported = contentsOf(workingMap());
 
     std::istringstream shipped(shippedLevel);
     const TileGrid grid = parseTileCodes(shipped);
-    for (int row = skyEdit.firstRow; row <= skyEdit.lastRow; ++row) {
-        for (int column = skyEdit.firstColumn; column <= skyEdit.lastColumn; ++column) {
-            ASSERT_EQ(grid[row][column], 0u) << "the edit is to be in open sky";
-        }
-    }
+    ASSERT_TRUE(allSky(grid, skyEdit)) << "the edit is to be in open sky";
     const std::string edited = painted(exported, skyEdit, plainDirt);
     std::ofstream(workingMap()) << edited;
 
@@ -350,10 +364,8 @@ TEST_F(EditLevelInTiled, TheRealTiledOpensTheMapInTheProjectAtTheBlocksAroundThe
 }
 
 TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsTraceInALog) {
-    writeExecutable(root.path() / "tiled", openTiled);
-    std::unique_ptr<GameProcess> editLevel = startEditLevel((root.path() / "tiled").string());
-    ASSERT_TRUE(waitFor(root.path() / "tiled-opened"))
-        << editLevel->output() << editLevel->errors();
+    std::unique_ptr<GameProcess> editLevel = openInStandInTiled();
+    ASSERT_TRUE(fs::exists(root.path() / "tiled-opened"));
     const std::string exported = contentsOf(workingMap());
     const std::string savedLast = painted(exported, skyEdit, plainDirt);
     writeExecutable(root.path() / "play", "#!/bin/sh\n" + commandLine("Play this map") + "\n");
@@ -412,10 +424,8 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
 }
 
 TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeitherLevelNorMap) {
-    writeExecutable(root.path() / "tiled", openTiled);
-    std::unique_ptr<GameProcess> editLevel = startEditLevel((root.path() / "tiled").string());
-    ASSERT_TRUE(waitFor(root.path() / "tiled-opened"))
-        << editLevel->output() << editLevel->errors();
+    std::unique_ptr<GameProcess> editLevel = openInStandInTiled();
+    ASSERT_TRUE(fs::exists(root.path() / "tiled-opened"));
     const std::string exported = contentsOf(workingMap());
 
     // The marker on flat ground far right, as the start stands on flat ground, so that the
@@ -451,11 +461,7 @@ TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeither
                         markerRow - (startRow - skyEdit.lastRow),
                         markerColumn - (startColumn - skyEdit.firstColumn),
                         markerColumn - (startColumn - skyEdit.lastColumn)};
-    for (int row = farEdit.firstRow; row <= farEdit.lastRow; ++row) {
-        for (int column = farEdit.firstColumn; column <= farEdit.lastColumn; ++column) {
-            ASSERT_EQ(grid[row][column], 0u) << "the edit is to be in open sky";
-        }
-    }
+    ASSERT_TRUE(allSky(grid, farEdit)) << "the edit is to be in open sky";
     const std::string edited =
         withMarker(painted(exported, farEdit, plainDirt), (markerColumn + 0.5) * tilePixels,
                    (markerRow + 1) * tilePixels);
