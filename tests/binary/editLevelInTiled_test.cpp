@@ -511,15 +511,17 @@ TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeither
 }
 
 namespace {
-// Plays the designer in the real Tiled, from Tiled's own extensions folder: once the map is
-// open, it presses F6 (the project extension's "Check this map") or, for the picture of one
-// issue, posts one error itself; then it leaves a mark.
-std::string designerExtension(bool oneErrorOfItsOwn, const fs::path& mark) {
+// What the designer does in the real Tiled once the map is open, from Tiled's own extensions
+// folder: press F6 (the project extension's "Check this map"), post one error of its own (the
+// picture of one issue), or nothing. Then it leaves a mark.
+enum class Designer { pressesF6, postsOneError, looks };
+
+std::string designerExtension(Designer designer, const fs::path& mark) {
+    const char* const does[] = {"    tiled.trigger(\"CheckThisMap\");\n",
+                                "    tiled.error(\"one issue\", null);\n", ""};
     return std::string("tiled.assetOpened.connect(function (map) {\n"
                        "    if (!map.isTileMap) return;\n") +
-           (oneErrorOfItsOwn ? "    tiled.error(\"one issue\", null);\n"
-                             : "    tiled.trigger(\"CheckThisMap\");\n") +
-           "    var done = new TextFile(\"" + mark.string() +
+           does[int(designer)] + "    var done = new TextFile(\"" + mark.string() +
            "\", TextFile.WriteOnly);\n"
            "    done.write(\"done\");\n"
            "    done.commit();\n"
@@ -556,7 +558,8 @@ bool showsRed(const Screenshot& bar) {
 }
 } // namespace
 
-TEST_F(EditLevelInTiled, TheRealTiledShowsAFailingCheckOnF6AsOneIssueInItsIssuesView) {
+TEST_F(EditLevelInTiled,
+       TheRealTiledShowsAFailingCheckOnF6AndOnReopeningAsOneIssueInItsIssuesView) {
     // The working map, kept from last time, holds a stone wall through the whole level right of
     // the start: the play-through search cannot get past it.
     fs::create_directories(workingMap().parent_path());
@@ -572,13 +575,11 @@ TEST_F(EditLevelInTiled, TheRealTiledShowsAFailingCheckOnF6AsOneIssueInItsIssues
                                 (root.path() / "build/level-edit/terrain.tiled-project").string() +
                                 "\n";
 
-    const auto countAfter = [&](bool oneErrorOfItsOwn, Screenshot& bar) {
+    const auto countAfter = [&](Designer designer, Screenshot& bar) {
         const fs::path mark = root.path() / "designer-done";
         fs::remove(mark);
-        fs::remove(root.path() / "build/level-edit/last-check.txt");
         fs::create_directories(home() / "tiled/extensions");
-        std::ofstream(home() / "tiled/extensions/designer.js")
-            << designerExtension(oneErrorOfItsOwn, mark);
+        std::ofstream(home() / "tiled/extensions/designer.js") << designerExtension(designer, mark);
         std::unique_ptr<GameProcess> editLevel = startEditLevel("", trusted);
         const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
         ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
@@ -592,9 +593,19 @@ TEST_F(EditLevelInTiled, TheRealTiledShowsAFailingCheckOnF6AsOneIssueInItsIssues
         EXPECT_EQ(contentsOf(level()), shippedLevel);
         EXPECT_EQ(contentsOf(workingMap()), wall) << "the check changed the map";
     };
-    Screenshot checked, oneIssue;
-    countAfter(false, checked);
-    countAfter(true, oneIssue);
+    // F6 on the failing map; then Tiled closed on it, the check failing again, opened once
+    // more; then one error of the designer's own, as the picture of one issue.
+    Screenshot checked, reopened, oneIssue;
+    countAfter(Designer::pressesF6, checked);
+    ASSERT_TRUE(fs::exists(root.path() / "build/level-edit/last-check.txt"));
+    countAfter(Designer::looks, reopened);
+    fs::remove(root.path() / "build/level-edit/last-check.txt");
+    countAfter(Designer::postsOneError, oneIssue);
+    EXPECT_EQ(reopened.rgb, oneIssue.rgb)
+        << "the map reopened without its failing line as one issue; see build/reopened.png";
+    if (reopened.rgb != oneIssue.rgb) {
+        reopened.savePng((fs::path(BUILD_DIR) / "reopened.png").string());
+    }
     EXPECT_TRUE(showsRed(checked)) << "no error in Tiled's Issues; see build/issue-count.png";
     EXPECT_EQ(checked.rgb, oneIssue.rgb)
         << "the count is not one issue; see build/issue-count.png and build/one-issue.png";
