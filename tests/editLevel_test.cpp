@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,12 +66,14 @@ protected:
             GTEST_SKIP() << "Tiled is not installed (Debian package tiled)";
         }
         ASSERT_FALSE(root.path().empty());
-        for (const char* folder : {"scripts", "terrainFile", "docs"}) {
+        for (const char* folder :
+             {"scripts", "terrainFile", "docs", "tools/levelmap/tiled-extension"}) {
             fs::create_directories(root.path() / folder);
         }
         for (const char* file :
              {"scripts/edit-level", "scripts/play-map", "scripts/xvfb-session",
-              "terrainFile/terrain.txt", "terrainFile/terrain.tsx", "docs/level-map.png"}) {
+              "terrainFile/terrain.txt", "terrainFile/terrain.tsx", "docs/level-map.png",
+              "tools/levelmap/tiled-extension/check-this-map.js"}) {
             fs::copy_file(fs::path(SOURCE_DIR) / file, root.path() / file);
         }
         const fs::path designer = root.path() / "designer";
@@ -96,6 +99,25 @@ protected:
     fs::path level() const { return root.path() / "terrainFile/terrain.txt"; }
     fs::path picture() const { return root.path() / "docs/level-map.png"; }
     fs::path workingMap() const { return root.path() / "build/level-edit/terrain.tmx"; }
+
+    // The project's command of that name as Tiled runs it on the working map, with standard
+    // error, which Tiled shows in its Issues view, written to a file of its own.
+    std::string projectCommand(const std::string& name, const fs::path& errors) const {
+        std::ifstream in(root.path() / "build/level-edit/terrain.tiled-project");
+        const nlohmann::json project = nlohmann::json::parse(in, nullptr, false);
+        for (const nlohmann::json& command : project.value("commands", nlohmann::json::array())) {
+            if (command.value("name", "") == name) {
+                std::string arguments = command.value("arguments", "");
+                const std::string mapFile = "%mapfile";
+                arguments.replace(arguments.find(mapFile), mapFile.size(), quoted(workingMap()));
+                return "(cd " + shellQuoted(command.value("workingDirectory", "")) + " && " +
+                       shellQuoted(command.value("command", "")) + " " + arguments + " 2>" +
+                       quoted(errors) + ")";
+            }
+        }
+        ADD_FAILURE() << "the project has no command \"" << name << "\"";
+        return "false";
+    }
 
     // Only the level and its tileset, and only the map: nothing stray beside them.
     void expectNothingStray() const {
@@ -186,5 +208,128 @@ TEST_F(EditLevel, AFreshMapOpensOnTheStartAndKeepsTheDesignersOwnChoicesInTiled)
     const nlohmann::json view = kept["fileStates"]["terrain.tmx"];
     EXPECT_EQ(view.value("scale", 0.0), 1.5) << "the fresh map opened at the old map's view";
     EXPECT_GT(view["viewCenter"].value("x", 0.0), 1.0);
-    EXPECT_EQ(entriesIn(session.parent_path()), 4u) << "a temporary file was left";
+    // The project, its session, its extensions folder and the two AutoMapping files.
+    EXPECT_EQ(entriesIn(session.parent_path()), 5u) << "a temporary file was left";
+}
+
+TEST_F(EditLevel, ACheckThatFailsPutsEachFailLineWhereTiledMakesAnIssueAndKeepsItForTiled) {
+    // A stone wall from the top of the level to the bottom, right of the start: no way through.
+    const CommandRun closed = editLevel({0, 75, 100, 102, 31});
+    ASSERT_EQ(closed.status, 1) << printed(closed);
+    EXPECT_EQ(contentsOf(level()), shippedLevel);
+    // The FAIL line waits beside the kept map, for the extension to show when Tiled opens it.
+    const std::string kept = contentsOf(root.path() / "build/level-edit/last-check.txt");
+    EXPECT_EQ(kept.rfind("FAIL  play-through search", 0), 0u) << kept;
+
+    // F6 is the extension's, which runs the project's own command: Qt takes a key bound twice
+    // for neither.
+    const fs::path extension = root.path() / "build/level-edit/extensions/check-this-map.js";
+    ASSERT_TRUE(fs::exists(extension)) << "the project's extension is not in its folder";
+    EXPECT_NE(contentsOf(extension).find("action.shortcut = \"F6\""), std::string::npos);
+    std::ifstream in(root.path() / "build/level-edit/terrain.tiled-project");
+    const nlohmann::json project = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_EQ(project.value("extensionsPath", ""), "extensions");
+    for (const nlohmann::json& command : project["commands"]) {
+        EXPECT_NE(command.value("shortcut", ""), "F6") << command.value("name", "");
+    }
+
+    // Tiled 1.8 shows what a command writes on standard output in its Console and makes an
+    // error issue of each piece it reads from standard error.
+    const fs::path errors = root.path() / "check-errors.txt";
+    const CommandRun check = runCommand(projectCommand("Check this map", errors));
+    EXPECT_EQ(check.status, 1) << printed(check);
+    std::istringstream issues(contentsOf(errors));
+    int failLines = 0;
+    for (std::string line; std::getline(issues, line); ++failLines) {
+        EXPECT_EQ(line.rfind("FAIL", 0), 0u) << "not a FAIL line among the issues: " << line;
+    }
+    EXPECT_EQ(failLines, 1) << contentsOf(errors);
+    int okLines = 0;
+    for (const std::string& line : check.lines) {
+        EXPECT_EQ(line.find("FAIL"), std::string::npos) << "a FAIL line in the Console: " << line;
+        okLines += line.rfind("ok", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(okLines, 3) << printed(check);
+    EXPECT_EQ(contentsOf(level()), shippedLevel);
+
+    // Started over and closed on a level that passes: nothing waits for Tiled any more.
+    fs::remove(workingMap());
+    const CommandRun fresh = editLevel({49, 49, 106, 106, 11});
+    ASSERT_EQ(fresh.status, 0) << printed(fresh);
+    EXPECT_FALSE(fs::exists(root.path() / "build/level-edit/last-check.txt"));
+}
+
+TEST_F(EditLevel, PlayMapRefusesInOneLineWithStatusTwoAndLeavesNothingBehind) {
+    const fs::path bin = fs::path(LEVELMAP_PATH).parent_path();
+    const fs::path playMap = root.path() / "scripts/play-map";
+    const fs::path map = root.path() / "map.tmx";
+    ASSERT_EQ(runCommand(shellQuoted(LEVELMAP_PATH) + " --to-tiled " + quoted(level()) + " " +
+                         quoted(map) + " " + quoted(root.path() / "terrainFile/terrain.tsx"))
+                  .status,
+              0);
+    const fs::path place = root.path() / "place";
+    fs::create_directories(place);
+    std::ofstream(place / "a-file") << "kept";
+    struct Case {
+        const char* name;
+        std::string arguments;
+        const char* because;
+    };
+    const Case cases[] = {
+        {"a map in a missing folder",
+         quoted(root.path() / "missing/map.tmx") + " " + quoted(bin) + " " +
+             quoted(place / "scratch"),
+         "missing/map.tmx"},
+        {"a missing build folder",
+         quoted(map) + " " + quoted(root.path() / "no-build") + " " + quoted(place / "scratch"),
+         "no such build folder"},
+        {"a build folder without the tool",
+         quoted(map) + " " + quoted(place) + " " + quoted(place / "scratch"), "no level tool"},
+        {"a scratch folder that is a file",
+         quoted(map) + " " + quoted(bin) + " " + quoted(place / "a-file"), "is not a folder"},
+        {"a scratch folder inside a file",
+         quoted(map) + " " + quoted(bin) + " " + quoted(place / "a-file/scratch"),
+         "cannot make the scratch folder"},
+        {"an empty scratch folder", quoted(map) + " " + quoted(bin) + " ''", "no scratch folder"},
+        {"too few arguments", quoted(map) + " " + quoted(bin), "usage"},
+    };
+    for (const char* mode : {"", "--check "}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mode) + c.name);
+            const fs::path errors = root.path() / "errors.txt";
+            const CommandRun run = runCommand("(" + quoted(playMap) + " " + mode + c.arguments +
+                                              " 2>" + quoted(errors) + ")");
+            EXPECT_EQ(run.status, 2) << printed(run);
+            EXPECT_TRUE(run.lines.empty()) << printed(run);
+            const std::string said = contentsOf(errors);
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find(c.because), std::string::npos) << said;
+            EXPECT_EQ(entriesIn(place), 1u) << "something was left behind";
+            EXPECT_EQ(contentsOf(place / "a-file"), "kept");
+        }
+    }
+}
+
+TEST_F(EditLevel, StagingRefusesAnEmptyPathLikeAMissingOneAndWritesNothing) {
+    const fs::path map = root.path() / "map.tmx";
+    const std::string tool = shellQuoted(LEVELMAP_PATH);
+    ASSERT_EQ(runCommand(tool + " --to-tiled " + quoted(level()) + " " + quoted(map) + " " +
+                         quoted(root.path() / "terrainFile/terrain.tsx"))
+                  .status,
+              0);
+    const std::string before = contentsOf(map);
+    for (const std::string& arguments :
+         {"--stage " + quoted(map) + " ''", "--stage '' " + quoted(root.path() / "level.txt"),
+          "--stage-from-here " + quoted(map) + " ''",
+          "--stage " + quoted(map) + " " + quoted(root.path() / "missing/level.txt")}) {
+        SCOPED_TRACE(arguments);
+        const CommandRun run =
+            runCommand("cd " + quoted(root.path()) + " && " + tool + " " + arguments);
+        EXPECT_EQ(run.status, 2) << printed(run);
+        EXPECT_EQ(run.lines.size(), 1u) << printed(run);
+    }
+    EXPECT_EQ(contentsOf(map), before);
+    // The root holds what the fixture made and the map; nothing was staged beside them.
+    EXPECT_FALSE(fs::exists(root.path() / "level.txt"));
+    EXPECT_FALSE(fs::exists(root.path() / "missing"));
 }

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -111,6 +112,67 @@ glm::vec2 onFirstScreen(glm::vec2 world) {
     return {eye.x, eye.y};
 }
 
+// The map with a marker object on its "play from here" layer, which is added after the other
+// layers when the export did not make it: a point where the player's feet are to stand.
+std::string withMarker(const std::string& map, double x, double y) {
+    const std::string marker = "  <object id=\"90\" name=\"here\" x=\"" + std::to_string(x) +
+                               "\" y=\"" + std::to_string(y) + "\"><point/></object>\n";
+    const std::string layer = "name=\"play from here\"";
+    const size_t at = map.find(layer);
+    if (at != std::string::npos) {
+        const size_t end = map.find('>', at);
+        if (map[end - 1] == '/') {
+            return map.substr(0, end - 1) + ">\n" + marker + "</objectgroup>" + map.substr(end + 1);
+        }
+        return map.substr(0, end + 1) + "\n" + marker + map.substr(end + 1);
+    }
+    const size_t close = map.rfind("</map>");
+    return map.substr(0, close) + "<objectgroup id=\"90\" " + layer + ">\n" + marker +
+           "</objectgroup>\n" + map.substr(close);
+}
+
+// The processes whose working folder is the given one: a game started in a scratch tree runs in
+// its bin/.
+std::vector<int> processesIn(const fs::path& folder) {
+    std::vector<int> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::error_code gone;
+        if (fs::read_symlink(entry.path() / "cwd", gone) == folder) {
+            found.push_back(std::stoi(name));
+        }
+    }
+    return found;
+}
+
+// The cells' rectangle on the game's first screen, a margin inside its edges.
+struct ScreenBox {
+    int x0, y0, x1, y1;
+};
+ScreenBox screenBoxOf(const Cells& cells) {
+    const float blockWidth = SceneStart::blockSize.x * float(World::columnSpacing);
+    const glm::vec2 topLeft =
+        onFirstScreen({cells.firstColumn * blockWidth, cells.firstRow * SceneStart::blockSize.y});
+    const glm::vec2 bottomRight = onFirstScreen(
+        {(cells.lastColumn + 1) * blockWidth, (cells.lastRow + 1) * SceneStart::blockSize.y});
+    return {int(topLeft.x) + edgeMargin, int(topLeft.y) + edgeMargin,
+            int(bottomRight.x) - edgeMargin, int(bottomRight.y) - edgeMargin};
+}
+
+bool allSky(const TileGrid& grid, const Cells& cells) {
+    for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
+        for (int column = cells.firstColumn; column <= cells.lastColumn; ++column) {
+            if (grid[row][column] != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 class EditLevelInTiled : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -118,12 +180,14 @@ protected:
         if (runCommand("command -v tiled").status != 0) {
             GTEST_SKIP() << "Tiled is not installed (Debian package tiled)";
         }
-        for (const char* folder : {"scripts", "terrainFile", "docs", "art/terrain"}) {
+        for (const char* folder :
+             {"scripts", "terrainFile", "docs", "art/terrain", "tools/levelmap/tiled-extension"}) {
             fs::create_directories(root.path() / folder);
         }
-        for (const char* file : {"scripts/edit-level", "scripts/play-map", "scripts/xvfb-session",
-                                 "terrainFile/terrain.txt", "terrainFile/terrain.tsx",
-                                 "docs/level-map.png", "art/terrain/dirt.png"}) {
+        for (const char* file :
+             {"scripts/edit-level", "scripts/play-map", "scripts/xvfb-session",
+              "terrainFile/terrain.txt", "terrainFile/terrain.tsx", "docs/level-map.png",
+              "art/terrain/dirt.png", "tools/levelmap/tiled-extension/check-this-map.js"}) {
             fs::copy_file(fs::path(SOURCE_DIR) / file, root.path() / file);
         }
         shippedLevel = contentsOf(level());
@@ -131,19 +195,22 @@ protected:
 
     // Starts the editing loop as a designer does, with the tests' own tool; tiled empty runs the
     // real Tiled, with its settings in a folder of the test's own and no looking for news online.
-    std::unique_ptr<GameProcess> startEditLevel(const std::string& tiled) {
-        const fs::path home = root.path() / "tiled-home";
-        fs::create_directories(home / "mapeditor.org");
-        std::ofstream(home / "mapeditor.org/tiled.conf")
-            << "[Install]\nDisplayNews=false\nCheckForUpdates=false\n";
-        fs::permissions(home, fs::perms::owner_all);
-        writeExecutable(root.path() / "start-edit-level",
-                        "#!/bin/sh\nexec env HOME=" + quoted(home) + " XDG_CONFIG_HOME=" +
-                            quoted(home) + " XDG_RUNTIME_DIR=" + quoted(home) +
-                            " LEVELMAP=" + shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") +
-                            " BUILD_DIR=" + quoted(root.path() / "build") +
-                            (tiled.empty() ? "" : " TILED=" + shellQuoted(tiled)) + " " +
-                            quoted(root.path() / "scripts/edit-level") + "\n");
+    // settings are more lines of Tiled's settings file.
+    std::unique_ptr<GameProcess> startEditLevel(const std::string& tiled,
+                                                const std::string& settings = "") {
+        fs::create_directories(home() / "mapeditor.org");
+        std::ofstream(home() / "mapeditor.org/tiled.conf")
+            << "[Install]\nDisplayNews=false\nCheckForUpdates=false\n"
+            << settings;
+        fs::permissions(home(), fs::perms::owner_all);
+        writeExecutable(
+            root.path() / "start-edit-level",
+            "#!/bin/sh\nexec env HOME=" + quoted(home()) + " XDG_CONFIG_HOME=" + quoted(home()) +
+                " XDG_DATA_HOME=" + quoted(home()) + " XDG_RUNTIME_DIR=" + quoted(home()) +
+                " LEVELMAP=" + shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") +
+                " BUILD_DIR=" + quoted(root.path() / "build") +
+                (tiled.empty() ? "" : " TILED=" + shellQuoted(tiled)) + " " +
+                quoted(root.path() / "scripts/edit-level") + "\n");
         return std::make_unique<GameProcess>(root.path().string(), true,
                                              (root.path() / "start-edit-level").string());
     }
@@ -172,6 +239,15 @@ protected:
         return "false";
     }
 
+    // scripts/edit-level with the stand-in for Tiled, once the map is open in it.
+    std::unique_ptr<GameProcess> openInStandInTiled() {
+        writeExecutable(root.path() / "tiled", openTiled);
+        std::unique_ptr<GameProcess> editLevel = startEditLevel((root.path() / "tiled").string());
+        EXPECT_TRUE(waitFor(root.path() / "tiled-opened"))
+            << editLevel->output() << editLevel->errors();
+        return editLevel;
+    }
+
     bool waitFor(const fs::path& path) const {
         for (int i = 0; i < 2 * int(startUpTimeout) && !fs::exists(path); ++i) {
             pause(0.5);
@@ -180,6 +256,7 @@ protected:
     }
 
     fs::path level() const { return root.path() / "terrainFile/terrain.txt"; }
+    fs::path home() const { return root.path() / "tiled-home"; }
     fs::path workingMap() const { return root.path() / "build/level-edit/terrain.tmx"; }
 
     VirtualDisplay display;
@@ -189,19 +266,13 @@ protected:
 } // namespace
 
 TEST_F(EditLevelInTiled, PlayThisMapStartsTheGameOnThePaintedMapAndTouchesNeitherLevelNorMap) {
-    writeExecutable(root.path() / "tiled", openTiled);
-    std::unique_ptr<GameProcess> editLevel = startEditLevel((root.path() / "tiled").string());
-    ASSERT_TRUE(waitFor(root.path() / "tiled-opened"))
-        << editLevel->output() << editLevel->errors();
+    std::unique_ptr<GameProcess> editLevel = openInStandInTiled();
+    ASSERT_TRUE(fs::exists(root.path() / "tiled-opened"));
     const std::string exported = contentsOf(workingMap());
 
     std::istringstream shipped(shippedLevel);
     const TileGrid grid = parseTileCodes(shipped);
-    for (int row = skyEdit.firstRow; row <= skyEdit.lastRow; ++row) {
-        for (int column = skyEdit.firstColumn; column <= skyEdit.lastColumn; ++column) {
-            ASSERT_EQ(grid[row][column], 0u) << "the edit is to be in open sky";
-        }
-    }
+    ASSERT_TRUE(allSky(grid, skyEdit)) << "the edit is to be in open sky";
     const std::string edited = painted(exported, skyEdit, plainDirt);
     std::ofstream(workingMap()) << edited;
 
@@ -213,14 +284,8 @@ TEST_F(EditLevelInTiled, PlayThisMapStartsTheGameOnThePaintedMapAndTouchesNeithe
         const XWindow window = display.waitForWindow("Game", startUpTimeout);
         ASSERT_NE(window, 0u) << game.output() << game.errors();
 
-        const float blockWidth = SceneStart::blockSize.x * float(World::columnSpacing);
-        const glm::vec2 topLeft = onFirstScreen(
-            {skyEdit.firstColumn * blockWidth, skyEdit.firstRow * SceneStart::blockSize.y});
-        const glm::vec2 bottomRight =
-            onFirstScreen({(skyEdit.lastColumn + 1) * blockWidth,
-                           (skyEdit.lastRow + 1) * SceneStart::blockSize.y});
-        const int x0 = int(topLeft.x) + edgeMargin, y0 = int(topLeft.y) + edgeMargin;
-        const int x1 = int(bottomRight.x) - edgeMargin, y1 = int(bottomRight.y) - edgeMargin;
+        const ScreenBox box = screenBoxOf(skyEdit);
+        const int x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
         ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= screenWidth && y1 <= screenHeight && x0 < x1);
         const Screenshot shot = display.grabUntil(
             [&](const Screenshot& now) {
@@ -296,4 +361,256 @@ TEST_F(EditLevelInTiled, TheRealTiledOpensTheMapInTheProjectAtTheBlocksAroundThe
     EXPECT_TRUE(x >= body.min.x * tileX && x <= body.max.x * tileX) << x;
     EXPECT_TRUE(y >= body.min.y * tileY && y <= body.max.y * tileY) << y;
     EXPECT_EQ(contentsOf(level()), shippedLevel);
+}
+
+TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsTraceInALog) {
+    std::unique_ptr<GameProcess> editLevel = openInStandInTiled();
+    ASSERT_TRUE(fs::exists(root.path() / "tiled-opened"));
+    const std::string exported = contentsOf(workingMap());
+    const std::string savedLast = painted(exported, skyEdit, plainDirt);
+    writeExecutable(root.path() / "play", "#!/bin/sh\n" + commandLine("Play this map") + "\n");
+    const fs::path scratchBin = root.path() / "build/level-play/bin";
+    {
+        // The second F5 comes 20 ms after the first, the map saved between them as Tiled saves,
+        // whole or not at all.
+        GameProcess first(root.path().string(), true, (root.path() / "play").string());
+        pause(0.02);
+        std::ofstream(workingMap().string() + ".saving") << savedLast;
+        fs::rename(workingMap().string() + ".saving", workingMap());
+        GameProcess second(root.path().string(), true, (root.path() / "play").string());
+        const XWindow window = display.waitForWindow("Game", startUpTimeout);
+        ASSERT_NE(window, 0u) << second.output() << second.errors();
+        ASSERT_TRUE(first.waitForExit(startUpTimeout)) << "the first play's game still runs";
+        EXPECT_TRUE(second.running()) << second.output() << second.errors();
+        EXPECT_EQ(processesIn(scratchBin).size(), 1u) << "not one game in the scratch tree";
+
+        const fs::path staged = root.path() / "saved-last.txt";
+        ASSERT_EQ(runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --stage " +
+                             quoted(workingMap()) + " " + quoted(staged))
+                      .status,
+                  0);
+        EXPECT_EQ(contentsOf(root.path() / "build/level-play/terrainFile/terrain.txt"),
+                  contentsOf(staged))
+            << "the game does not play the map saved last";
+
+        // What Play says is for the designer; the game's own start-up trace is in the log.
+        const fs::path log = root.path() / "build/level-play.log";
+        const auto cloudLinesInLog = [&] {
+            std::istringstream lines(contentsOf(log));
+            int clouds = 0;
+            for (std::string line; std::getline(lines, line);) {
+                clouds += isCloudLine(line) ? 1 : 0;
+            }
+            return clouds;
+        };
+        for (int i = 0; i < 2 * int(startUpTimeout) && cloudLinesInLog() == 0; ++i) {
+            pause(0.5);
+        }
+        EXPECT_GT(cloudLinesInLog(), 0) << "no trace in " << log;
+        const std::string said = second.output();
+        EXPECT_NE(said.find("Escape"), std::string::npos) << said;
+        EXPECT_NE(said.find(log.string()), std::string::npos) << said;
+        EXPECT_EQ(said.find("secondTileX"), std::string::npos) << said;
+        EXPECT_EQ(second.errors(), "");
+
+        display.requestClose(window);
+        ASSERT_TRUE(second.waitForExit(startUpTimeout)) << "the game ignored the close request";
+    }
+    EXPECT_EQ(contentsOf(level()), shippedLevel);
+    EXPECT_EQ(contentsOf(workingMap()), savedLast);
+    std::ofstream(workingMap()) << exported;
+    std::ofstream(root.path() / "tiled-closed");
+    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+}
+
+TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeitherLevelNorMap) {
+    std::unique_ptr<GameProcess> editLevel = openInStandInTiled();
+    ASSERT_TRUE(fs::exists(root.path() / "tiled-opened"));
+    const std::string exported = contentsOf(workingMap());
+
+    // The marker on flat ground far right, as the start stands on flat ground, so that the
+    // player lands as far below it as at the start; a block in the sky placed from it as the
+    // first test's block lies from the start. Playing from the marker shows the far block where
+    // that one would be.
+    std::istringstream shipped(shippedLevel);
+    const TileGrid grid = parseTileCodes(shipped);
+    const auto groundTop = [&](int column) {
+        int row = 0;
+        while (row < int(grid.size()) && grid[row][column] == 0) {
+            ++row;
+        }
+        return row;
+    };
+    constexpr int flatReach = 3;               // columns each side of the marker on one level
+    const int startColumn = 31, startRow = 52; // the cell of the player's feet at the start
+    const auto flatAround = [&](int column) {
+        for (int beside = column - flatReach; beside <= column + flatReach; ++beside) {
+            if (groundTop(beside) != groundTop(column)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    int markerColumn = 150;
+    while (markerColumn + flatReach < int(grid.front().size()) && !flatAround(markerColumn)) {
+        ++markerColumn;
+    }
+    ASSERT_TRUE(flatAround(markerColumn)) << "no flat ground far right in the level";
+    const int markerRow = groundTop(markerColumn) - 1;
+    const Cells farEdit{markerRow - (startRow - skyEdit.firstRow),
+                        markerRow - (startRow - skyEdit.lastRow),
+                        markerColumn - (startColumn - skyEdit.firstColumn),
+                        markerColumn - (startColumn - skyEdit.lastColumn)};
+    ASSERT_TRUE(allSky(grid, farEdit)) << "the edit is to be in open sky";
+    const std::string edited =
+        withMarker(painted(exported, farEdit, plainDirt), (markerColumn + 0.5) * tilePixels,
+                   (markerRow + 1) * tilePixels);
+    std::ofstream(workingMap()) << edited;
+
+    const auto pressed = std::chrono::steady_clock::now();
+    {
+        writeExecutable(root.path() / "play", "#!/bin/sh\n" + commandLine("Play this map") + "\n");
+        GameProcess game(root.path().string(), true, (root.path() / "play").string());
+        const XWindow window = display.waitForWindow("Game", startUpTimeout);
+        ASSERT_NE(window, 0u) << game.output() << game.errors();
+        const ScreenBox box = screenBoxOf(skyEdit);
+        const Screenshot shot = display.grabUntil(
+            [&](const Screenshot& now) {
+                return showsTheGame(now) && terrainShare(now, box.x0, box.y0, box.x1, box.y1) > 0.9;
+            },
+            startUpTimeout);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+        RecordProperty("secondsFromPlayToTheMarkersPlaceOnScreen", std::to_string(seconds));
+        std::cout << "from Play to the marker's place on screen: " << seconds << " s" << std::endl;
+        if (terrainShare(shot, box.x0, box.y0, box.x1, box.y1) <= 0.9) {
+            shot.savePng((fs::path(BUILD_DIR) / "play-from-here.png").string());
+        }
+        EXPECT_GT(terrainShare(shot, box.x0, box.y0, box.x1, box.y1), 0.9)
+            << "the block beside the marker is not on screen; see build/play-from-here.png";
+        EXPECT_NE(game.output().find("marker at x " + std::to_string(markerColumn) + ", y " +
+                                     std::to_string(markerRow)),
+                  std::string::npos)
+            << game.output();
+        display.requestClose(window);
+        ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "the game ignored the close request";
+    }
+    EXPECT_EQ(contentsOf(level()), shippedLevel) << "playing changed terrain.txt";
+    EXPECT_EQ(contentsOf(workingMap()), edited) << "playing changed the working map";
+
+    // Without a marker, Play starts from the start as ever: the staged level is the map's own.
+    std::ofstream(workingMap()) << exported;
+    const CommandRun refusedNothing =
+        runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --stage-from-here " +
+                   quoted(workingMap()) + " " + quoted(root.path() / "from-start.txt"));
+    ASSERT_EQ(refusedNothing.status, 0) << printed(refusedNothing);
+    EXPECT_TRUE(refusedNothing.lines.empty()) << printed(refusedNothing);
+    EXPECT_EQ(contentsOf(root.path() / "from-start.txt"), shippedLevel);
+    std::ofstream(root.path() / "tiled-closed");
+    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+}
+
+namespace {
+// What the designer does in the real Tiled once the map is open, from Tiled's own extensions
+// folder: press F6 (the project extension's "Check this map"), post one error of its own (the
+// picture of one issue), or nothing. Then it leaves a mark.
+enum class Designer { pressesF6, postsOneError, looks };
+
+std::string designerExtension(Designer designer, const fs::path& mark) {
+    const char* const does[] = {"    tiled.trigger(\"CheckThisMap\");\n",
+                                "    tiled.error(\"one issue\", null);\n", ""};
+    return std::string("tiled.assetOpened.connect(function (map) {\n"
+                       "    if (!map.isTileMap) return;\n") +
+           does[int(designer)] + "    var done = new TextFile(\"" + mark.string() +
+           "\", TextFile.WriteOnly);\n"
+           "    done.write(\"done\");\n"
+           "    done.commit();\n"
+           "});\n";
+}
+
+// The left of Tiled's status bar, where it counts the errors and warnings of its Issues view.
+Screenshot issueCount(const Screenshot& shot, int windowHeight) {
+    constexpr int barHeight = 26, barWidth = 160;
+    Screenshot bar;
+    bar.width = barWidth;
+    bar.height = barHeight;
+    for (int y = windowHeight - barHeight; y < windowHeight; ++y) {
+        for (int x = 0; x < barWidth; ++x) {
+            const Rgb colour = shot.at(x, y);
+            bar.rgb.insert(bar.rgb.end(), {static_cast<unsigned char>(colour.r),
+                                           static_cast<unsigned char>(colour.g),
+                                           static_cast<unsigned char>(colour.b)});
+        }
+    }
+    return bar;
+}
+
+bool showsRed(const Screenshot& bar) {
+    for (int y = 0; y < bar.height; ++y) {
+        for (int x = 0; x < bar.width; ++x) {
+            const Rgb colour = bar.at(x, y);
+            if (colour.r > 180 && colour.g < 90 && colour.b < 90) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+} // namespace
+
+TEST_F(EditLevelInTiled,
+       TheRealTiledShowsAFailingCheckOnF6AndOnReopeningAsOneIssueInItsIssuesView) {
+    // The working map, kept from last time, holds a stone wall through the whole level right of
+    // the start: the play-through search cannot get past it.
+    fs::create_directories(workingMap().parent_path());
+    ASSERT_EQ(runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --to-tiled " +
+                         quoted(level()) + " " + quoted(workingMap()) + " " +
+                         quoted(root.path() / "terrainFile/terrain.tsx"))
+                  .status,
+              0);
+    const std::string wall = painted(contentsOf(workingMap()), {0, 75, 100, 102}, 31);
+    std::ofstream(workingMap()) << wall;
+    // The designer has trusted the project's extensions once, as Tiled asks them to.
+    const std::string trusted = "[Scripting]\nEnabledProjects=" +
+                                (root.path() / "build/level-edit/terrain.tiled-project").string() +
+                                "\n";
+
+    const auto countAfter = [&](Designer designer, Screenshot& bar) {
+        const fs::path mark = root.path() / "designer-done";
+        fs::remove(mark);
+        fs::create_directories(home() / "tiled/extensions");
+        std::ofstream(home() / "tiled/extensions/designer.js") << designerExtension(designer, mark);
+        std::unique_ptr<GameProcess> editLevel = startEditLevel("", trusted);
+        const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
+        ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
+        ASSERT_TRUE(waitFor(mark)) << "the designer's extension did not run";
+        pause(1.5);
+        int width = 0, height = 0;
+        ASSERT_TRUE(display.windowSize(tiled, width, height));
+        bar = issueCount(display.grab(), height);
+        display.requestClose(tiled);
+        ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+        EXPECT_EQ(contentsOf(level()), shippedLevel);
+        EXPECT_EQ(contentsOf(workingMap()), wall) << "the check changed the map";
+    };
+    // F6 on the failing map; then Tiled closed on it, the check failing again, opened once
+    // more; then one error of the designer's own, as the picture of one issue.
+    Screenshot checked, reopened, oneIssue;
+    countAfter(Designer::pressesF6, checked);
+    ASSERT_TRUE(fs::exists(root.path() / "build/level-edit/last-check.txt"));
+    countAfter(Designer::looks, reopened);
+    fs::remove(root.path() / "build/level-edit/last-check.txt");
+    countAfter(Designer::postsOneError, oneIssue);
+    EXPECT_EQ(reopened.rgb, oneIssue.rgb)
+        << "the map reopened without its failing line as one issue; see build/reopened.png";
+    if (reopened.rgb != oneIssue.rgb) {
+        reopened.savePng((fs::path(BUILD_DIR) / "reopened.png").string());
+    }
+    EXPECT_TRUE(showsRed(checked)) << "no error in Tiled's Issues; see build/issue-count.png";
+    EXPECT_EQ(checked.rgb, oneIssue.rgb)
+        << "the count is not one issue; see build/issue-count.png and build/one-issue.png";
+    if (checked.rgb != oneIssue.rgb || !showsRed(checked)) {
+        checked.savePng((fs::path(BUILD_DIR) / "issue-count.png").string());
+        oneIssue.savePng((fs::path(BUILD_DIR) / "one-issue.png").string());
+    }
 }

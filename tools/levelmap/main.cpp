@@ -8,6 +8,7 @@
 //   levelmap --autotile LEVEL
 //   levelmap --tiled-rules FOLDER [TILESET.tsx]
 //   levelmap --stage MAP LEVEL
+//   levelmap --stage-from-here MAP LEVEL
 //   levelmap --help | -h
 //
 // Runs from the build's bin/, like the game, and reads the terrain sheet and the tileset
@@ -39,7 +40,8 @@ int usage(std::ostream& out = std::cerr, int status = ToolStatus::unusable) {
     out << "usage: levelmap [--frame-time SECONDS] LEVEL [MAP.png] | levelmap --legend "
            "LEGEND.png | levelmap --to-tiled LEVEL MAP.tmx|.tmj [TILESET.tsx] | levelmap "
            "[--frame-time SECONDS] --from-tiled MAP LEVEL | levelmap --autotile LEVEL | levelmap "
-           "--tiled-rules FOLDER [TILESET.tsx] | levelmap --stage MAP LEVEL | levelmap --help"
+           "--tiled-rules FOLDER [TILESET.tsx] | levelmap --stage MAP LEVEL | levelmap "
+           "--stage-from-here MAP LEVEL | levelmap --help"
         << std::endl;
     return status;
 }
@@ -64,6 +66,9 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 3 && args[0] == "--stage") {
         return stageLevelOfMap(args[1], args[2]);
+    }
+    if (args.size() == 3 && args[0] == "--stage-from-here") {
+        return stageLevelToPlayFromHere(args[1], args[2]);
     }
     float frameTime = defaultFrameTime;
     if (args.size() >= 2 && args[0] == "--frame-time") {

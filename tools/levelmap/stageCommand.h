@@ -1,9 +1,21 @@
 #pragma once
 
+#include "playMarker.h"
+
+#include <optional>
 #include <string>
 
 // levelmap --stage MAP LEVEL: writes the level a Tiled map holds, auto-tiled, in the shipped
 // file's layout, and no report, so that the level can be played at once. A map that would lose
-// or change the level is refused with one line on standard error and the status 2, and the
-// level file is left as it was. File work only: no display.
-int stageLevelOfMap(const std::string& mapPath, const std::string& levelPath);
+// or change the level, an empty path, or a level that cannot be written, is refused with one
+// line on standard error and the status 2, and the level file is left as it was. File work only:
+// no display.
+// Given a place on the map (map px, where the player's feet are to stand), the level is written
+// shifted so that the place stands at the player's fixed start; a place outside the map is
+// refused.
+int stageLevelOfMap(const std::string& mapPath, const std::string& levelPath,
+                    std::optional<MapPoint> playFrom = std::nullopt);
+
+// levelmap --stage-from-here MAP LEVEL: as --stage, from the map's "play from here" marker when
+// it holds one (saying so in one line on standard output), from the start otherwise.
+int stageLevelToPlayFromHere(const std::string& mapPath, const std::string& levelPath);
