@@ -10,9 +10,8 @@ struct MapPoint {
     double x, y; // map px
 };
 
-inline const char* const playFromHereLayer = "play from here";
-
-// The first marker of the first layer of that name, in either of Tiled's formats, searched
-// through groups too; none when there is no such layer, no object on it, or the file cannot be
-// read. Meant for a map the import has already taken, which is then known to be well formed.
+// The first marker on a layer of that name (the export's own, or one the designer added), in
+// either of Tiled's formats, searched through groups too; none when no such layer holds an
+// object, or the file cannot be read. Meant for a map the import has already taken, which is then
+// known to be well formed.
 std::optional<MapPoint> playFromHereMarker(const std::string& mapPath);

@@ -44,8 +44,9 @@ int stage(const std::string& mapPath, const std::string& levelPath,
         const int width = grid.empty() ? 0 : int(grid.front().size());
         if (cell.column < 0 || cell.row < 0 || cell.column >= width ||
             cell.row >= int(grid.size())) {
-            return unusableBecause(mapPath + ": the \"" + playFromHereLayer + "\" marker at " +
-                                   placeText(*playFrom) + " lies outside the map");
+            return unusableBecause(mapPath + ": the \"" + TiledLevelLayers::playFromHere +
+                                   "\" marker at " + placeText(*playFrom) +
+                                   " lies outside the map");
         }
         grid = shiftedToStart(grid, cell);
     }
@@ -67,7 +68,7 @@ int stageLevelToPlayFromHere(const std::string& mapPath, const std::string& leve
     const int status =
         stage(mapPath, levelPath, [&] { return marker = playFromHereMarker(mapPath); });
     if (status == ToolStatus::fine && marker) {
-        std::cout << "Playing from the \"" << playFromHereLayer << "\" marker at "
+        std::cout << "Playing from the \"" << TiledLevelLayers::playFromHere << "\" marker at "
                   << placeText(*marker) << ": the level is shifted there, the game unchanged."
                   << std::endl;
     }

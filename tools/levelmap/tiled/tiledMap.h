@@ -24,10 +24,12 @@ struct TiledTileLayer {
 };
 
 // An object on an object layer, a rectangle or (with no size) a point, in map px from the map's
-// top left corner, as Tiled's own x, y show it.
+// top left corner, as Tiled's own x, y show it. A tile object (one showing a tile) hangs above
+// its x, y; every other shape lies below it.
 struct TiledObject {
     std::string name;
     double x = 0, y = 0, width = 0, height = 0;
+    bool showsTile = false;
 };
 
 struct TiledObjectLayer {

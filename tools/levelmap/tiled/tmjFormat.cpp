@@ -191,6 +191,7 @@ TiledObjectLayer objectLayerOf(const Json& layer) {
         taken.y = pixels(object, "y", at);
         taken.width = pixels(object, "width", at);
         taken.height = pixels(object, "height", at);
+        taken.showsTile = object.contains("gid");
         read.objects.push_back(taken);
     }
     return read;

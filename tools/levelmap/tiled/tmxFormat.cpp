@@ -169,6 +169,7 @@ std::string readObjects(xmlNode* group, TiledObjectLayer& read) {
         }
         TiledObject object;
         object.name = attribute(node, "name");
+        object.showsTile = xmlHasProp(node, xml("gid")) != nullptr;
         const std::pair<const char*, double*> fields[] = {{"x", &object.x},
                                                           {"y", &object.y},
                                                           {"width", &object.width},
