@@ -227,6 +227,15 @@ TEST_F(TiledImport, HostileMapsAreRefusedInOneLineWithTheLevelLeftAsItWas) {
         {"JSON width as text of 21 digits", "map.json",
          jsonMap(jsonLayer(), ",\"width\":\"922337203685477580830\""),
          "a map of 922337203685477580830 x 2 tiles, more than the " + limit},
+        // A value of a million digits is quoted cut short, so the line stays a line.
+        {"width of a million digits", "map.tmx",
+         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10"),
+                "width=\"" + repeated("9", 1000000) + "\" height=\"2\""),
+         "a map of " + repeated("9", 40) + "... (1000000 characters) x 2 tiles, more than the " +
+             limit},
+        {"JSON width of a million digits", "map.json",
+         jsonMap(jsonLayer(), ",\"width\":" + repeated("9", 1000000)),
+         "number overflow parsing '" + repeated("9", 40) + "... (1000000 characters)'"},
         {"width 1e400", "map.json", jsonMap(jsonLayer(), ",\"width\":1e400"),
          "not well-formed JSON (number overflow parsing '1e400')"},
         {"gid of 21 digits", "map.tmx",

@@ -2,6 +2,11 @@
 
 #include <cstdio>
 
+namespace {
+// ---- Tuning ---------------------------------------------------------------------------------
+constexpr size_t longestExcerpt = 40; // characters of a quoted value kept whole
+} // namespace
+
 std::string printable(const std::string& text) {
     std::string line;
     for (const char c : text) {
@@ -21,4 +26,11 @@ std::string printable(const std::string& text) {
         }
     }
     return line;
+}
+
+std::string excerpt(const std::string& text) {
+    if (text.size() <= longestExcerpt) {
+        return text;
+    }
+    return text.substr(0, longestExcerpt) + "... (" + std::to_string(text.size()) + " characters)";
 }

@@ -11,7 +11,7 @@ namespace {
 constexpr long long pastEveryLimit = 1000LL * 1000 * 1000 * 1000 * 1000 * 1000;
 
 std::string tiles(const MapNumber& width, const MapNumber& height) {
-    return width.text + " x " + height.text + " tiles";
+    return excerpt(width.text) + " x " + excerpt(height.text) + " tiles";
 }
 } // namespace
 
@@ -91,7 +91,8 @@ std::string placementProblem(const MapNumber& x, const MapNumber& y, const MapNu
                " x " + std::to_string(mapHeight);
     }
     if (x.value != 0 || y.value != 0) {
-        return "it is placed at tile x " + x.text + ", y " + y.text + ", not at the map's corner";
+        return "it is placed at tile x " + excerpt(x.text) + ", y " + excerpt(y.text) +
+               ", not at the map's corner";
     }
     return std::string();
 }
@@ -100,7 +101,7 @@ std::string takeNumber(const char* field, const MapNumber& number, long long low
                        long long highest, long long& value) {
     const std::optional<long long> taken = within(number, lowest, highest);
     if (!taken) {
-        return std::string("\"") + field + "\" is \"" + number.text +
+        return std::string("\"") + field + "\" is \"" + excerpt(number.text) +
                "\", not a whole number from " + std::to_string(lowest) + " to " +
                std::to_string(highest);
     }
@@ -123,8 +124,8 @@ std::string takePixels(const char* field, const std::string& written,
     if (!value || std::fabs(*value) > ImportLimits::farthestPixel) {
         char reach[32];
         std::snprintf(reach, sizeof reach, "%g", ImportLimits::farthestPixel);
-        return std::string("\"") + field + "\" is \"" + written + "\", not a number of px within " +
-               reach + " of the map's corner";
+        return std::string("\"") + field + "\" is \"" + excerpt(written) +
+               "\", not a number of px within " + reach + " of the map's corner";
     }
     pixels = *value;
     return std::string();

@@ -24,7 +24,8 @@ public:
     bool number_unsigned(number_unsigned_t value) { return tree.number_unsigned(value); }
     bool number_float(number_float_t value, const string_t& written) {
         if (written.find_first_of(".eE") == std::string::npos) {
-            problem = "it holds the number " + written + ", past any whole number a map holds";
+            problem =
+                "it holds the number " + excerpt(written) + ", past any whole number a map holds";
             return false;
         }
         return tree.number_float(value, written);
@@ -42,11 +43,17 @@ public:
         --depth;
         return tree.end_array();
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+    bool parse_error(std::size_t, const std::string& token,
+                     const nlohmann::detail::exception& error) {
         // The library's message reads "[json.exception.parse_error.101] parse error at line 1,
         // column 9: ..." or "[json.exception.out_of_range.406] number overflow parsing '1e400'":
-        // what follows "at ", or the tag, is what a reader needs.
-        const std::string message = error.what();
+        // what follows "at ", or the tag, is what a reader needs. It quotes the token it stopped
+        // at, which may be a number a million digits long.
+        std::string message = error.what();
+        const size_t quoted = token.empty() ? std::string::npos : message.find(token);
+        if (quoted != std::string::npos) {
+            message.replace(quoted, token.size(), excerpt(token));
+        }
         const size_t at = message.find(" at "), tag = message.find("] ");
         problem = "not well-formed JSON (" +
                   (at != std::string::npos    ? message.substr(at + 4)

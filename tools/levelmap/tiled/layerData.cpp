@@ -1,5 +1,7 @@
 #include "layerData.h"
 
+#include "level/oneLine.h"
+
 #include <zlib.h>
 #include <zstd.h>
 
@@ -117,7 +119,8 @@ LayerGids fromCsv(const std::string& text, size_t tiles) {
         std::uint32_t gid = 0;
         if (std::from_chars(text.data() + start, text.data() + at, gid).ec ==
             std::errc::result_out_of_range) {
-            return failed("its CSV data holds the tile id " + text.substr(start, at - start) +
+            return failed("its CSV data holds the tile id " +
+                          excerpt(text.substr(start, at - start)) +
                           ", too large for 32 bits, at character " + std::to_string(start + 1));
         }
         skipSpace();
