@@ -59,7 +59,7 @@ TEST_F(InDebian, GivesTheCommandsStatusAndItsOwnBuildFolderAndLeavesNothingMount
     const std::string probe = ".in-debian-probe-" + std::to_string(getpid());
     const fs::path hostBuild = fs::path(SOURCE_DIR) / "build" / probe;
     const fs::path chrootBuild =
-        fs::path(SOURCE_DIR) / (std::string("build-debian-") + release) / "build" / probe;
+        fs::path(SOURCE_DIR) / (std::string("build-debian-") + release) / "tree/build" / probe;
     // The private /tmp is a mount of its own inside; the probe is written through build/.
     const CommandRun run =
         runCommand(inDebian("sh -c " + shellQuoted("awk '$5 == \"/tmp\"' /proc/self/mountinfo "
