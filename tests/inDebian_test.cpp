@@ -74,20 +74,23 @@ TEST_F(InDebian, GivesTheCommandsStatusAndItsOwnBuildFolderAndLeavesNothingMount
 }
 
 TEST_F(InDebian, KilledItTakesTheCommandAndItsMountsAlong) {
-    // A sleep of a length no other process has, found by its command line.
+    // A sleep of a length no other process has, found by its command line. It starts once the
+    // chroot has what scripts/setup names, which may take a while on a first run.
     const std::string mark = "sleep 86399.25";
     const std::string script = "mark='" + mark + "'\n" + inDebian(mark) + R"( >/dev/null 2>&1 &
 pid=$!
 running() { pgrep -f -x "$mark" >/dev/null; }
-for _ in $(seq 600); do running && break; sleep 0.1; done
-running || exit 4
+until running; do
+    kill -0 "$pid" 2>/dev/null || exit 4
+    sleep 0.1
+done
 kill -KILL "$pid"
 wait "$pid"
 for _ in $(seq 50); do running || exit 0; sleep 0.1; done
 exit 5
 )";
     const CommandRun run = runCommand("bash -c " + shellQuoted(script));
-    EXPECT_NE(run.status, 4) << "the command never started: " << printed(run);
+    EXPECT_NE(run.status, 4) << "scripts/in-debian ended before the command started";
     EXPECT_EQ(run.status, 0) << "the command outlived the killed script";
     EXPECT_EQ(mountsAt(chrootFolder()), "");
 }
