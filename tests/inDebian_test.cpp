@@ -74,9 +74,10 @@ TEST_F(InDebian, GivesTheCommandsStatusAndItsOwnBuildFolderAndLeavesNothingMount
 }
 
 TEST_F(InDebian, KilledItTakesTheCommandAndItsMountsAlong) {
-    // A sleep of a length no other process has, found by its command line. It starts once the
-    // chroot has what scripts/setup names, which may take a while on a first run.
-    const std::string mark = "sleep 86399.25";
+    // A sleep of a length no other process has (this test's process id in it, for a run of the
+    // suite beside another), found by its command line. It starts once the chroot has what
+    // scripts/setup names, which may take a while on a first run.
+    const std::string mark = "sleep 86399." + std::to_string(getpid());
     const std::string script = "mark='" + mark + "'\n" + inDebian(mark) + R"( >/dev/null 2>&1 &
 pid=$!
 running() { pgrep -f -x "$mark" >/dev/null; }
