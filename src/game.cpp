@@ -3,6 +3,7 @@
 #include "background.h"
 #include "camera.h"
 #include "enemy.h"
+#include "glfwOnX11.h"
 #include "logic/resourceManager.h"
 #include "logic/spriteRenderer.h"
 #include "player.h"
@@ -75,7 +76,7 @@ Game::Game(unsigned int SCR_WIDTH, unsigned int SCR_HEIGHT, const char* name)
     : renderer(nullptr), player(nullptr), world(nullptr), enemy(nullptr), background(nullptr),
       window(nullptr), scrWidth(static_cast<float>(SCR_WIDTH)),
       scrHeight(static_cast<float>(SCR_HEIGHT)) {
-    if (!glfwInit()) {
+    if (!initGlfwOnX11()) {
         failStartUp("Failed to initialize GLFW");
     }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, glMajorVersion);

@@ -32,6 +32,7 @@ struct Paint {
 // saved by Tiled itself, headless, with its settings kept away from the user's.
 const char* const designerScript = R"(#!/usr/bin/env bash
 set -euo pipefail
+[ "$1" != --help ] || exit 0
 map=${@: -1}
 python3 - "$map" "$PAINT" <<'PAINT'
 import sys

@@ -46,6 +46,7 @@ constexpr Cells skyEdit{30, 39, 8, 19};
 // Stands in for Tiled while the test plays the designer: it says it is open and stays open
 // until told to close.
 const char* const openTiled = R"(#!/usr/bin/env bash
+[ "$1" != --help ] || exit 0
 printf '%s\n' "$@" > "$(dirname "$0")/tiled-opened"
 for _ in $(seq 600); do
     [ -e "$(dirname "$0")/tiled-closed" ] && exit 0

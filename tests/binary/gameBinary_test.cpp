@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 constexpr double startUpTimeout = 30.0; // s, software GL on a loaded machine
 

@@ -1,6 +1,7 @@
 // The floor under the game's frame rate: the game's own window (full screen, 1920 x 1080, GL 3.3
 // core, on the primary monitor) and frame loop, drawing nothing but its two clears. What a frame
 // of the game costs beyond this is the cost of its scene. Escape ends it, as it ends the game.
+#include "glfwOnX11.h"
 #include "sceneStart.h"
 
 #include <glad/gl.h>
@@ -16,7 +17,7 @@ constexpr int screenHeight = 1080;
 } // namespace
 
 int main() {
-    if (!glfwInit()) {
+    if (!initGlfwOnX11()) {
         std::puts("clear_floor: GLFW could not start");
         return EXIT_FAILURE;
     }

@@ -1,5 +1,6 @@
 #include "glContext.h"
 
+#include "glfwOnX11.h"
 #include "logic/resourceManager.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,7 +11,7 @@
 GLFWwindow* ensureGlContext() {
     static GLFWwindow* window = [] {
         GLFWwindow* created = nullptr;
-        if (!glfwInit()) {
+        if (!initGlfwOnX11()) {
             const char* reason = nullptr;
             glfwGetError(&reason);
             std::cerr << "No hidden GL context: " << (reason ? reason : "glfwInit failed") << "\n";
