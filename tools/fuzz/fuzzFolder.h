@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-
 namespace FuzzFolder {
 inline std::filesystem::path& made() {
     static std::filesystem::path folder;
