@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -268,6 +269,16 @@ TEST_F(EditLevel, PlayMapRefusesInOneLineWithStatusTwoAndLeavesNothingBehind) {
                          quoted(map) + " " + quoted(root.path() / "terrainFile/terrain.tsx"))
                   .status,
               0);
+    // The starts markers dragged ten blocks down: the game would start the player elsewhere.
+    const fs::path moved = root.path() / "moved.tmx";
+    std::string movedMap = contentsOf(map);
+    for (const char* y : {"y=\"750\"", "y=\"775\"", "y=\"1050\""}) {
+        const size_t at = movedMap.find(y);
+        ASSERT_NE(at, std::string::npos) << y;
+        const int pixels = std::stoi(std::string(y + 3)) + 10 * 16;
+        movedMap.replace(at, std::strlen(y), "y=\"" + std::to_string(pixels) + "\"");
+    }
+    std::ofstream(moved) << movedMap;
     const fs::path place = root.path() / "place";
     fs::create_directories(place);
     std::ofstream(place / "a-file") << "kept";
@@ -292,6 +303,9 @@ TEST_F(EditLevel, PlayMapRefusesInOneLineWithStatusTwoAndLeavesNothingBehind) {
          quoted(map) + " " + quoted(bin) + " " + quoted(place / "a-file/scratch"),
          "cannot make the scratch folder"},
         {"an empty scratch folder", quoted(map) + " " + quoted(bin) + " ''", "no scratch folder"},
+        {"a map whose start markers moved",
+         quoted(moved) + " " + quoted(bin) + " " + quoted(place / "scratch"),
+         "the terrain moved 10 blocks down under the fixed start"},
         {"too few arguments", quoted(map) + " " + quoted(bin), "usage"},
     };
     for (const char* mode : {"", "--check "}) {
