@@ -279,6 +279,10 @@ TEST_F(EditLevel, PlayMapRefusesInOneLineWithStatusTwoAndLeavesNothingBehind) {
         movedMap.replace(at, std::strlen(y), "y=\"" + std::to_string(pixels) + "\"");
     }
     std::ofstream(moved) << movedMap;
+    // Nesting that once ran the JSON parser's recursion out of stack.
+    const fs::path deep = root.path() / "deep.json";
+    std::ofstream(deep) << "{\"p\":" << std::string(100000, '[') << std::string(100000, ']')
+                        << ",\"q\":0}";
     const fs::path place = root.path() / "place";
     fs::create_directories(place);
     std::ofstream(place / "a-file") << "kept";
@@ -306,6 +310,9 @@ TEST_F(EditLevel, PlayMapRefusesInOneLineWithStatusTwoAndLeavesNothingBehind) {
         {"a map whose start markers moved",
          quoted(moved) + " " + quoted(bin) + " " + quoted(place / "scratch"),
          "the terrain moved 10 blocks down under the fixed start"},
+        {"a JSON map nested 100,000 deep",
+         quoted(deep) + " " + quoted(bin) + " " + quoted(place / "scratch"),
+         "nests more than 250 levels deep"},
         {"too few arguments", quoted(map) + " " + quoted(bin), "usage"},
     };
     for (const char* mode : {"", "--check "}) {
