@@ -63,7 +63,7 @@ TEST_F(InDebian, GivesTheCommandsStatusAndItsOwnBuildFolderAndLeavesNothingMount
     // The private /tmp is a mount of its own inside; the probe is written through build/.
     const CommandRun run =
         runCommand(inDebian("sh -c " + shellQuoted("awk '$5 == \"/tmp\"' /proc/self/mountinfo "
-                                                   "| grep -q . && touch build/" +
+                                                   "| grep -q . && mkdir -p build && touch build/" +
                                                    probe + " && exit 3")));
     EXPECT_EQ(run.status, 3) << printed(run);
     EXPECT_FALSE(fs::exists(hostBuild)) << "the chroot built into this machine's build/";
