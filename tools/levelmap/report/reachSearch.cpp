@@ -63,7 +63,7 @@ ReachLimits reachLimitsOf(const std::vector<c2AABB>& blocks, const Enclosure& en
 }
 
 ReachSearch::ReachSearch(World& world, const ReachLimits& limits, float frameTime)
-    : world(world), limits(limits), dt(frameTime), framesPerMove(framesFor(moveTime, frameTime)),
+    : limits(limits), dt(frameTime), framesPerMove(framesFor(moveTime, frameTime)),
       probesLeft(maxWallProbes), nearby(world), region(LevelCells(world)) {}
 
 bool ReachSearch::step(Actors& actors, const Controls& keys) {

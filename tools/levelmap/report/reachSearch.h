@@ -71,7 +71,6 @@ private:
     float remaining(const Player& player, int direction) const;
     bool climbAgainst(const Actors& from, int direction, float seconds);
 
-    World& world;
     ReachLimits limits;
     float dt;
     int framesPerMove;
