@@ -1,14 +1,9 @@
 #include "playMarker.h"
 
-#include "tiled/tiledFile.h"
 #include "tiled/tiledLevel.h"
 
-std::optional<MapPoint> playFromHereMarker(const std::string& mapPath) {
-    const TiledMap map = readTiledMap(mapPath);
-    if (!map.error.empty()) {
-        return std::nullopt;
-    }
-    for (const TiledObjectLayer& layer : map.objectLayers) {
+std::optional<MapPoint> playFromHereMarker(const std::vector<TiledObjectLayer>& objectLayers) {
+    for (const TiledObjectLayer& layer : objectLayers) {
         if (layer.name != TiledLevelLayers::playFromHere || layer.objects.empty()) {
             continue;
         }

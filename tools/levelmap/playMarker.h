@@ -1,7 +1,9 @@
 #pragma once
 
+#include "tiled/tiledMap.h"
+
 #include <optional>
-#include <string>
+#include <vector>
 
 // Where a designer asks a play-through to start: an object on the map's object layer named
 // "play from here", which the export adds empty. A point marks where the player's feet go; a
@@ -10,8 +12,6 @@ struct MapPoint {
     double x, y; // map px
 };
 
-// The first marker on a layer of that name (the export's own, or one the designer added), in
-// either of Tiled's formats, searched through groups too; none when no such layer holds an
-// object, or the file cannot be read. Meant for a map the import has already taken, which is then
-// known to be well formed.
-std::optional<MapPoint> playFromHereMarker(const std::string& mapPath);
+// The first marker on a layer of that name (the export's own, or one the designer added, in a
+// group or not) among a map's object layers; none when no such layer holds an object.
+std::optional<MapPoint> playFromHereMarker(const std::vector<TiledObjectLayer>& objectLayers);

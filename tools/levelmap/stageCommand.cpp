@@ -1,15 +1,18 @@
 #include "stageCommand.h"
 
+#include "playMarker.h"
+
 #include "level/autoTile.h"
 #include "level/levelShift.h"
 #include "level/levelWriter.h"
+#include "report/levelCells.h"
 #include "tiled/terrainTileset.h"
 #include "tiled/tiledLevel.h"
 #include "toolStatus.h"
 
 #include <cmath>
-#include <functional>
 #include <iostream>
+#include <optional>
 
 namespace {
 // The cell a point on the map lies in; a point on a cell's bottom edge stands on the cell
@@ -21,32 +24,29 @@ LevelCell cellUnder(MapPoint point) {
 
 std::string placeText(MapPoint point) {
     const LevelCell cell = cellUnder(point);
-    return "x " + std::to_string(cell.column) + ", y " + std::to_string(cell.row) + " (px " +
-           std::to_string(std::lround(point.x)) + ", " + std::to_string(std::lround(point.y)) + ")";
+    return cellName(cell.row, cell.column);
 }
 
-// The place to play from is asked for only once the import has taken the map, so a file it
-// refuses is never read further.
-int stage(const std::string& mapPath, const std::string& levelPath,
-          const std::function<std::optional<MapPoint>()>& placeToPlayFrom) {
+// The map is read once: its level, and its marker when asked to play from one.
+int stage(const std::string& mapPath, const std::string& levelPath, bool fromMarker) {
     if (mapPath.empty() || levelPath.empty()) {
         return unusableBecause(std::string(mapPath.empty() ? "no map" : "no level file") +
                                " named: the path is empty");
     }
-    const LevelFile level = levelOfMap(mapPath);
-    if (!level.error.empty()) {
-        return unusableBecause(level.error);
+    const LevelOfMap read = levelAndObjectsOfMap(mapPath);
+    if (!read.level.error.empty()) {
+        return unusableBecause(read.level.error);
     }
-    TileGrid grid = autoTile(level.grid);
-    const std::optional<MapPoint> playFrom = placeToPlayFrom();
-    if (playFrom) {
-        const LevelCell cell = cellUnder(*playFrom);
+    TileGrid grid = autoTile(read.level.grid);
+    const std::optional<MapPoint> marker =
+        fromMarker ? playFromHereMarker(read.objectLayers) : std::nullopt;
+    if (marker) {
+        const LevelCell cell = cellUnder(*marker);
         const int width = grid.empty() ? 0 : int(grid.front().size());
         if (cell.column < 0 || cell.row < 0 || cell.column >= width ||
             cell.row >= int(grid.size())) {
             return unusableBecause(mapPath + ": the \"" + TiledLevelLayers::playFromHere +
-                                   "\" marker at " + placeText(*playFrom) +
-                                   " lies outside the map");
+                                   "\" marker at " + placeText(*marker) + " lies outside the map");
         }
         grid = shiftedToStart(grid, cell);
     }
@@ -54,23 +54,19 @@ int stage(const std::string& mapPath, const std::string& levelPath,
     if (!failure.empty()) {
         return unusableBecause(failure);
     }
-    return ToolStatus::fine;
-}
-} // namespace
-
-int stageLevelOfMap(const std::string& mapPath, const std::string& levelPath,
-                    std::optional<MapPoint> playFrom) {
-    return stage(mapPath, levelPath, [&] { return playFrom; });
-}
-
-int stageLevelToPlayFromHere(const std::string& mapPath, const std::string& levelPath) {
-    std::optional<MapPoint> marker;
-    const int status =
-        stage(mapPath, levelPath, [&] { return marker = playFromHereMarker(mapPath); });
-    if (status == ToolStatus::fine && marker) {
+    if (marker) {
         std::cout << "Playing from the \"" << TiledLevelLayers::playFromHere << "\" marker at "
                   << placeText(*marker) << ": the level is shifted there, the game unchanged."
                   << std::endl;
     }
-    return status;
+    return ToolStatus::fine;
+}
+} // namespace
+
+int stageLevelOfMap(const std::string& mapPath, const std::string& levelPath) {
+    return stage(mapPath, levelPath, false);
+}
+
+int stageLevelToPlayFromHere(const std::string& mapPath, const std::string& levelPath) {
+    return stage(mapPath, levelPath, true);
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "playMarker.h"
-
-#include <optional>
 #include <string>
 
 // levelmap --stage MAP LEVEL: writes the level a Tiled map holds, auto-tiled, in the shipped
@@ -10,12 +7,10 @@
 // or change the level, an empty path, or a level that cannot be written, is refused with one
 // line on standard error and the status 2, and the level file is left as it was. File work only:
 // no display.
-// Given a place on the map (map px, where the player's feet are to stand), the level is written
-// shifted so that the place stands at the player's fixed start; a place outside the map is
-// refused.
-int stageLevelOfMap(const std::string& mapPath, const std::string& levelPath,
-                    std::optional<MapPoint> playFrom = std::nullopt);
+int stageLevelOfMap(const std::string& mapPath, const std::string& levelPath);
 
 // levelmap --stage-from-here MAP LEVEL: as --stage, from the map's "play from here" marker when
-// it holds one (saying so in one line on standard output), from the start otherwise.
+// it holds one (saying so in one line on standard output), from the start otherwise: the level is
+// written shifted so that the marker's cell stands at the player's fixed start; a marker outside
+// the map is refused.
 int stageLevelToPlayFromHere(const std::string& mapPath, const std::string& levelPath);

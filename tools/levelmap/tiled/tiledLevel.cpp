@@ -222,19 +222,22 @@ LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath) {
     return result;
 }
 
-LevelFile levelOfMap(const std::string& path, std::ostream* notices) {
-    LevelFile level;
+LevelOfMap levelAndObjectsOfMap(const std::string& path, std::ostream* notices) {
+    LevelOfMap read;
+    LevelFile& level = read.level;
     std::vector<TiledObjectLayer> ignored;
     try {
-        const TiledMap map = readTiledMap(path);
+        TiledMap map = readTiledMap(path);
         level = levelOfReadMap(map);
         ignored = ignoredLayers(map);
+        read.objectLayers = std::move(map.objectLayers);
     } catch (const std::bad_alloc&) {
-        level = LevelFile();
+        read = LevelOfMap();
         level.error = "more than this machine's memory holds";
     }
     if (!level.error.empty()) {
         level.error = printable(path + ": " + level.error);
+        read.objectLayers.clear();
     } else if (!ignored.empty() && notices != nullptr) {
         *notices << "levelmap: "
                  << printable(path + ": " +
@@ -243,5 +246,9 @@ LevelFile levelOfMap(const std::string& path, std::ostream* notices) {
                               " not read: the level is the terrain layer alone")
                  << std::endl;
     }
-    return level;
+    return read;
+}
+
+LevelFile levelOfMap(const std::string& path, std::ostream* notices) {
+    return levelAndObjectsOfMap(path, notices).level;
 }

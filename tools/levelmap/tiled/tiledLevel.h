@@ -42,3 +42,11 @@ LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath);
 // A level taken from a map with object layers the level has no place for writes one line to
 // notices (standard error unless another stream or none is given) naming them. Never throws.
 LevelFile levelOfMap(const std::string& path, std::ostream* notices = &std::cerr);
+
+// The same, with the map's object layers (those in groups too) for a command that reads places
+// off the map as well, so the file is read once; none when the level is refused.
+struct LevelOfMap {
+    LevelFile level;
+    std::vector<TiledObjectLayer> objectLayers;
+};
+LevelOfMap levelAndObjectsOfMap(const std::string& path, std::ostream* notices = &std::cerr);
