@@ -1,6 +1,7 @@
 #include "reportCommand.h"
 
 #include "level/levelFile.h"
+#include "level/levelWriter.h"
 #include "level/oneLine.h"
 #include "report/blockBuffersOff.h"
 #include "report/levelPictures.h"
@@ -33,7 +34,6 @@ namespace fs = std::filesystem;
 namespace {
 // ---- Tuning ---------------------------------------------------------------------------------
 constexpr size_t stemKept = 64; // bytes of the level's file name a default picture's name keeps
-constexpr mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
 // Filesystems made of the kernel's own files, where a picture's temporary file cannot be made
 // even when the permissions say it could: the write would fail only after a level was written.
 constexpr long systemFilesystems[] = {PROC_SUPER_MAGIC,    SYSFS_MAGIC,        DEBUGFS_MAGIC,
@@ -112,9 +112,10 @@ std::string cannotWriteInto(const fs::path& picture, const fs::path& folder) {
     return "";
 }
 
-// Why the picture at path cannot be written, decided without making or changing anything: the
-// same refusals as the write through a temporary file and a rename, asked before the report
-// writes anything. Empty when it can.
+// Why the picture at path cannot be written, decided without making or changing anything, before
+// the report writes anything. Empty when it can. A picture on the kernel's own files, or behind a
+// link to nothing, is refused; folders missing on the way are made when it is written; a file
+// there already is replaced only where the write itself would replace it.
 std::string cannotWritePicture(const fs::path& path) {
     if (path.empty()) {
         return "an empty path names no picture";
@@ -129,19 +130,10 @@ std::string cannotWritePicture(const fs::path& path) {
         }
         return cannotWriteInto(path, path.parent_path());
     }
-    if (!S_ISREG(entry.st_mode)) {
-        return path.string() + ": is not a regular file; no picture can be written there";
-    }
-    if ((entry.st_mode & writeBits) == 0 || ::access(path.c_str(), W_OK) != 0) {
-        return path.string() + ": is read-only; no picture can be written there";
-    }
     if (onSystemFilesystem(path)) {
         return cannotBecause(path, "it is on a filesystem of the system's own files");
     }
-    std::error_code noPath;
-    const fs::path file = fs::canonical(path, noPath);
-    return noPath ? cannotBecause(path, noPath.message())
-                  : cannotWriteInto(path, file.parent_path());
+    return whyNotReplaceable(path.string());
 }
 
 // Empty when the hidden GL context is made; otherwise why not, in the words the GL set-up says.
