@@ -25,16 +25,28 @@ struct TiledTileLayer {
 
 // An object on an object layer, a rectangle or (with no size) a point, in map px from the map's
 // top left corner, as Tiled's own x, y show it. A tile object (one showing a tile) hangs above
-// its x, y; every other shape lies below it.
+// its x, y; every other shape lies below it. Tiled turns it about its x, y, clockwise.
 struct TiledObject {
     std::string name;
     double x = 0, y = 0, width = 0, height = 0;
+    double rotation = 0; // degrees
     bool showsTile = false;
+    bool visible = true;
 };
 
+// What a layer takes from the groups around it, as the formats walk down to it.
+struct LayerPlacement {
+    double offsetX = 0, offsetY = 0; // map px
+    bool visible = true;
+};
+
+// Where Tiled draws a layer's objects: its own offset plus every enclosing group's, and hidden
+// when it or any group around it is.
 struct TiledObjectLayer {
     std::string name;
     std::vector<TiledObject> objects;
+    double offsetX = 0, offsetY = 0; // map px
+    bool visible = true;
 };
 
 // What a map file says, before any check of whether it holds a level.

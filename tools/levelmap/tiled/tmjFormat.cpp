@@ -177,8 +177,21 @@ double pixels(const Json& object, const char* key, const std::string& where) {
     return taken;
 }
 
-TiledObjectLayer objectLayerOf(const Json& layer) {
-    TiledObjectLayer read{text(layer, "name", "a layer's "), {}};
+// Tiled writes visible: false only for what is hidden.
+bool shown(const Json& object, const std::string& where) {
+    return field(object, "visible") == nullptr || flag(object, "visible", where);
+}
+
+// The layer's own offset and visibility added to those of the groups around it.
+LayerPlacement placeWithin(const Json& layer, const LayerPlacement& outer) {
+    const std::string where = "its layer \"" + text(layer, "name", "a layer's ") + "\"'s ";
+    return {outer.offsetX + pixels(layer, "offsetx", where),
+            outer.offsetY + pixels(layer, "offsety", where), outer.visible && shown(layer, where)};
+}
+
+TiledObjectLayer objectLayerOf(const Json& layer, const LayerPlacement& placed) {
+    TiledObjectLayer read{
+        text(layer, "name", "a layer's "), {}, placed.offsetX, placed.offsetY, placed.visible};
     const std::string where = "its object layer \"" + read.name + "\"'s ";
     for (const Json& object : list(layer, "objects", where)) {
         if (!object.is_object()) {
@@ -191,7 +204,9 @@ TiledObjectLayer objectLayerOf(const Json& layer) {
         taken.y = pixels(object, "y", at);
         taken.width = pixels(object, "width", at);
         taken.height = pixels(object, "height", at);
+        taken.rotation = pixels(object, "rotation", at);
         taken.showsTile = object.contains("gid");
+        taken.visible = shown(object, at);
         read.objects.push_back(taken);
     }
     return read;
@@ -241,7 +256,7 @@ TiledTileLayer tileLayerOf(const Json& layer, const TiledMap& map) {
 }
 
 // Groups are walked where they lie, never copied, and no deeper than any real map nests them.
-void readLayers(const Json& layers, int depth, TiledMap& map) {
+void readLayers(const Json& layers, int depth, const LayerPlacement& outer, TiledMap& map) {
     for (const Json& layer : layers) {
         if (!map.error.empty()) {
             return;
@@ -255,11 +270,12 @@ void readLayers(const Json& layers, int depth, TiledMap& map) {
                 map.error = groupTooDeep(text(layer, "name", "a group's "));
                 return;
             }
-            readLayers(list(layer, "layers", "a group's "), depth + 1, map);
+            readLayers(list(layer, "layers", "a group's "), depth + 1, placeWithin(layer, outer),
+                       map);
         } else if (type == "tilelayer") {
             map.tileLayers.push_back(tileLayerOf(layer, map));
         } else if (type == "objectgroup") {
-            map.objectLayers.push_back(objectLayerOf(layer));
+            map.objectLayers.push_back(objectLayerOf(layer, placeWithin(layer, outer)));
         }
     }
 }
@@ -294,7 +310,7 @@ TiledMap mapOf(const Json& root, const ExternalTilesetReader& readExternal) {
         }
         map.tilesets.push_back(tileset);
     }
-    readLayers(list(root, "layers", "its "), 0, map);
+    readLayers(list(root, "layers", "its "), 0, LayerPlacement{}, map);
     return map;
 }
 

@@ -161,7 +161,20 @@ LayerGids readData(xmlNode* data, size_t tiles) {
     return layerOf(std::move(gids), tiles);
 }
 
-// Empty, with the objects in read, when each position and size is a number within reach.
+// Empty, with value set, when the attribute is a number of px within reach; Tiled leaves out a 0.
+std::string readPixels(xmlNode* node, const char* field, double& value) {
+    if (xmlHasProp(node, xml(field)) == nullptr) {
+        return std::string();
+    }
+    const std::string written = attribute(node, field);
+    return takePixels(field, written, fractionFromText(written), value);
+}
+
+bool shown(xmlNode* node) {
+    return attribute(node, "visible") != "0";
+}
+
+// Empty, with the objects in read, when each position, size and turn is a number within reach.
 std::string readObjects(xmlNode* group, TiledObjectLayer& read) {
     for (xmlNode* node = group->children; node != nullptr; node = node->next) {
         if (!named(node, "object")) {
@@ -170,17 +183,14 @@ std::string readObjects(xmlNode* group, TiledObjectLayer& read) {
         TiledObject object;
         object.name = attribute(node, "name");
         object.showsTile = xmlHasProp(node, xml("gid")) != nullptr;
+        object.visible = shown(node);
         const std::pair<const char*, double*> fields[] = {{"x", &object.x},
                                                           {"y", &object.y},
                                                           {"width", &object.width},
-                                                          {"height", &object.height}};
+                                                          {"height", &object.height},
+                                                          {"rotation", &object.rotation}};
         for (const auto& [field, value] : fields) {
-            if (xmlHasProp(node, xml(field)) == nullptr) {
-                continue; // Tiled leaves out a 0, and a point's size
-            }
-            const std::string written = attribute(node, field);
-            const std::string problem =
-                takePixels(field, written, fractionFromText(written), *value);
+            const std::string problem = readPixels(node, field, *value);
             if (!problem.empty()) {
                 return "its object layer \"" + read.name + "\"'s object \"" + object.name +
                        "\"'s " + problem;
@@ -188,6 +198,21 @@ std::string readObjects(xmlNode* group, TiledObjectLayer& read) {
         }
         read.objects.push_back(object);
     }
+    return std::string();
+}
+
+// Empty, with the layer's own offset and visibility added to its groups', when its offsets are
+// numbers within reach.
+std::string placeWithin(xmlNode* layer, const LayerPlacement& outer, LayerPlacement& placed) {
+    double offsetX = 0, offsetY = 0;
+    for (const auto& [field, value] :
+         {std::pair<const char*, double*>{"offsetx", &offsetX}, {"offsety", &offsetY}}) {
+        const std::string problem = readPixels(layer, field, *value);
+        if (!problem.empty()) {
+            return "its layer \"" + attribute(layer, "name") + "\"'s " + problem;
+        }
+    }
+    placed = {outer.offsetX + offsetX, outer.offsetY + offsetY, outer.visible && shown(layer)};
     return std::string();
 }
 
@@ -209,7 +234,7 @@ TiledTileLayer tileLayerOf(xmlNode* layer, const TiledMap& map) {
 }
 
 // Groups are followed no deeper than any real map nests them, so no file can run the stack out.
-void readLayers(xmlNode* parent, int depth, TiledMap& map) {
+void readLayers(xmlNode* parent, int depth, const LayerPlacement& outer, TiledMap& map) {
     for (xmlNode* child = parent->children; child != nullptr && map.error.empty();
          child = child->next) {
         if (named(child, "group")) {
@@ -217,12 +242,21 @@ void readLayers(xmlNode* parent, int depth, TiledMap& map) {
                 map.error = groupTooDeep(attribute(child, "name"));
                 return;
             }
-            readLayers(child, depth + 1, map);
+            LayerPlacement placed;
+            map.error = placeWithin(child, outer, placed);
+            if (map.error.empty()) {
+                readLayers(child, depth + 1, placed, map);
+            }
         } else if (named(child, "layer")) {
             map.tileLayers.push_back(tileLayerOf(child, map));
         } else if (named(child, "objectgroup")) {
-            TiledObjectLayer objects{attribute(child, "name"), {}};
-            map.error = readObjects(child, objects);
+            LayerPlacement placed;
+            map.error = placeWithin(child, outer, placed);
+            TiledObjectLayer objects{
+                attribute(child, "name"), {}, placed.offsetX, placed.offsetY, placed.visible};
+            if (map.error.empty()) {
+                map.error = readObjects(child, objects);
+            }
             map.objectLayers.push_back(std::move(objects));
         }
     }
@@ -301,7 +335,7 @@ TiledMap parseTmx(const std::string& text, const ExternalTilesetReader& readExte
         tileset.firstGid = static_cast<std::uint32_t>(firstGid);
         map.tilesets.push_back(tileset);
     }
-    readLayers(root, 0, map);
+    readLayers(root, 0, LayerPlacement{}, map);
     return map;
 }
 
