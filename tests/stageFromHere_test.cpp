@@ -7,6 +7,8 @@
 #include "level/levelFile.h"
 #include "level/levelShift.h"
 #include "level/levelWriter.h"
+#include "playMarker.h"
+#include "tiled/tiledFile.h"
 
 #include "support/commandRun.h"
 #include "support/testFiles.h"
@@ -299,9 +301,9 @@ TEST_F(StageFromHere, EachMarkerStagesWhereTiledDrawsItOrIsRefusedInOneLine) {
          {{{{"first", 2405, 700}, inTheGround}}},
          shiftedTo({150, 43},
                    {"2 \"play from here\" markers: playing from the first in the map's file, "
-                    "\"first\" at x 150, y 43 (line 44, column 151); not used: at x 35, y 60 "
+                    "at x 150, y 43 (line 44, column 151) (\"first\"); not used: at x 35, y 60 "
                     "(line 61, column 36)",
-                    "marker \"first\" at x 150, y 43"})},
+                    "marker at x 150, y 43 (line 44, column 151) (\"first\")"})},
         {"markers on two layers",
          {{{open}}, {{inTheGround}}},
          shiftedTo({150, 43}, {"not used: at x 35, y 60", atOpen})},
@@ -361,4 +363,67 @@ TEST_F(StageFromHere, EachMarkerStagesWhereTiledDrawsItOrIsRefusedInOneLine) {
             }
         }
     }
+}
+
+// The close keeps the map Tiled closed, and the next export takes the markers from it: each must
+// play from where it stood, in either format, whatever moved or turned it.
+TEST_F(StageFromHere, MarkersKeptFromAClosedMapStandWhereTheyStood) {
+    const std::vector<MarkerLayer> layers = {
+        {{{"plain", 2405, 700}, {"rectangle", 2453, 684, 32, 48, 90}}},
+        {{{"turned tile", 2413, 700, 16, 16, 30, true, true}, {"hidden", 568, 968, 0, 0, 0, false}},
+         {837, -168},
+         Placement{1000, -100}},
+        {{{"on a hidden layer", 40, 700, 20, 10, 200}}, {-3.5, 2, false}},
+    };
+    const fs::path tmx = exported("closed.tmx"), tmj = exported("closed.tmj");
+    const std::string tmxText = beforeMapEnd(contentsOf(tmx), tmxLayers(layers));
+    std::ofstream(tmx) << tmxText;
+    nlohmann::json map = nlohmann::json::parse(contentsOf(tmj));
+    addTmjLayers(map, layers);
+    std::ofstream(tmj) << map.dump();
+    for (const fs::path& closed : {tmx, tmj}) {
+        SCOPED_TRACE(closed.filename().string());
+        // The close: the import takes the map with its markers.
+        ASSERT_EQ(tool("--stage " + quoted(closed) + " " + quoted(dir.path() / "home.txt")).status,
+                  0);
+        const KeptMarkers kept = markersToKeep(closed.string());
+        ASSERT_TRUE(kept.problem.empty()) << kept.problem;
+        ASSERT_EQ(kept.objects.size(), 5u);
+        const std::vector<TiledObjectLayer> earlier = readTiledMap(closed.string()).objectLayers;
+        const TiledObjectLayer putBack{"play from here", kept.objects};
+        size_t next = 0;
+        for (const TiledObjectLayer& layer : earlier) {
+            if (layer.name != "play from here") {
+                continue;
+            }
+            for (const TiledObject& marker : layer.objects) {
+                SCOPED_TRACE(marker.name);
+                const TiledObject& back = kept.objects[next++];
+                EXPECT_EQ(back.name, marker.name);
+                EXPECT_EQ(back.visible, marker.visible && layer.visible);
+                EXPECT_EQ(back.width, marker.width);
+                EXPECT_EQ(back.rotation, marker.rotation);
+                const MapPoint was = feetOf(marker, layer), is = feetOf(back, putBack);
+                EXPECT_NEAR(is.x, was.x, 1e-9);
+                EXPECT_NEAR(is.y, was.y, 1e-9);
+            }
+        }
+        // Those that counted still count, the first first.
+        const std::vector<PlayMarker> before = playFromHereMarkers(earlier),
+                                      after = playFromHereMarkers({putBack});
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.front().name, "plain");
+    }
+    // An earlier map that cannot be read costs its markers, not the export.
+    std::ofstream(dir.path() / "junk.tmx") << "<map";
+    const fs::path fresh = dir.path() / "fresh.tmx";
+    const CommandRun run = tool("--to-tiled " + quoted(shippedLevel) + " " + quoted(fresh) + " " +
+                                quoted(fs::path(SOURCE_DIR) / "terrainFile/terrain.tsx") +
+                                " --markers-from " + quoted(dir.path() / "junk.tmx"));
+    EXPECT_EQ(run.status, 0) << printed(run);
+    ASSERT_EQ(run.lines.size(), 1u) << printed(run);
+    EXPECT_NE(run.lines.front().find("junk.tmx: not a Tiled map"), std::string::npos)
+        << run.lines.front();
+    EXPECT_NE(run.lines.front().find("its markers are not put back"), std::string::npos);
+    EXPECT_EQ(tool("--stage " + quoted(fresh) + " " + quoted(dir.path() / "level.txt")).status, 0);
 }

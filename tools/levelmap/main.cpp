@@ -3,7 +3,7 @@
 //
 //   levelmap [--frame-time SECONDS] LEVEL [MAP.png]
 //   levelmap --legend LEGEND.png
-//   levelmap --to-tiled LEVEL MAP.tmx|MAP.tmj|MAP.json [TILESET.tsx]
+//   levelmap --to-tiled LEVEL MAP.tmx|MAP.tmj|MAP.json [TILESET.tsx] [--markers-from EARLIER]
 //   levelmap [--frame-time SECONDS] --from-tiled MAP LEVEL
 //   levelmap --autotile LEVEL
 //   levelmap --tiled-rules FOLDER [TILESET.tsx]
@@ -38,7 +38,8 @@ const char* const defaultTileset = "../terrainFile/terrain.tsx";
 // arguments were not taken.
 int usage(std::ostream& out = std::cerr, int status = ToolStatus::unusable) {
     out << "usage: levelmap [--frame-time SECONDS] LEVEL [MAP.png] | levelmap --legend "
-           "LEGEND.png | levelmap --to-tiled LEVEL MAP.tmx|.tmj [TILESET.tsx] | levelmap "
+           "LEGEND.png | levelmap --to-tiled LEVEL MAP.tmx|.tmj [TILESET.tsx] [--markers-from "
+           "EARLIER] | levelmap "
            "[--frame-time SECONDS] --from-tiled MAP LEVEL | levelmap --autotile LEVEL | levelmap "
            "--tiled-rules FOLDER [TILESET.tsx] | levelmap --stage MAP LEVEL | levelmap "
            "--stage-from-here MAP LEVEL | levelmap --help"
@@ -55,8 +56,12 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "--legend") {
         return drawLegend(args[1]);
     }
-    if ((args.size() == 3 || args.size() == 4) && args[0] == "--to-tiled") {
-        return levelToTiled(args[1], args[2], args.size() == 4 ? args[3] : defaultTileset);
+    // --markers-from EARLIER comes last, after the tileset when one is named.
+    const bool keepsMarkers = args.size() >= 5 && args[args.size() - 2] == "--markers-from";
+    const size_t toTiledArgs = args.size() - (keepsMarkers ? 2 : 0);
+    if ((toTiledArgs == 3 || toTiledArgs == 4) && args[0] == "--to-tiled") {
+        return levelToTiled(args[1], args[2], toTiledArgs == 4 ? args[3] : defaultTileset,
+                            keepsMarkers ? args.back() : "");
     }
     if (args.size() == 2 && args[0] == "--autotile") {
         return autoTileLevelFile(args[1]);

@@ -2,9 +2,11 @@
 
 #include "report/levelCells.h"
 #include "tiled/terrainTileset.h"
+#include "tiled/tiledFile.h"
 #include "tiled/tiledLevel.h"
 
 #include <cmath>
+#include <new>
 #include <sstream>
 
 namespace {
@@ -93,11 +95,45 @@ std::string offMap(MapPoint point, int columns, int rows) {
 }
 
 std::string markerText(const PlayMarker& marker, int columns, int rows) {
-    const std::string name = marker.name.empty() ? "" : "\"" + marker.name + "\" ";
+    const std::string name = marker.name.empty() ? "" : " (\"" + marker.name + "\")";
     const std::string off = offMap(marker.feet, columns, rows);
     if (!off.empty()) {
-        return name + off;
+        return off + name;
     }
     const LevelCell cell = cellUnder(marker.feet);
-    return name + "at " + cellName(cell.row, cell.column);
+    return "at " + cellName(cell.row, cell.column) + name;
+}
+
+KeptMarkers markersToKeep(const std::string& earlierMapPath) {
+    KeptMarkers kept;
+    TiledMap earlier;
+    try {
+        earlier = readTiledMap(earlierMapPath);
+    } catch (const std::bad_alloc&) {
+        earlier.error = "more than this machine's memory holds";
+    }
+    if (!earlier.error.empty()) {
+        kept.problem = earlierMapPath + ": " + earlier.error;
+        return kept;
+    }
+    for (const TiledObjectLayer& layer : earlier.objectLayers) {
+        if (layer.name != TiledLevelLayers::playFromHere) {
+            continue;
+        }
+        for (TiledObject object : layer.objects) {
+            if (object.showsTile) {
+                // The rectangle's top left corner, about which Tiled turns it, is the tile's
+                // turned by as much about the tile's bottom left one.
+                const Turn turn = turnOf(object.rotation);
+                object.x += object.height * turn.sine;
+                object.y -= object.height * turn.cosine;
+                object.showsTile = false;
+            }
+            object.x += layer.offsetX;
+            object.y += layer.offsetY;
+            object.visible = object.visible && layer.visible;
+            kept.objects.push_back(object);
+        }
+    }
+    return kept;
 }

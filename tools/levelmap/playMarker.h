@@ -37,6 +37,16 @@ LevelCell cellUnder(MapPoint point);
 // Decided on the point itself, in floating point, so a place however far off is named as it is.
 std::string offMap(MapPoint point, int columns, int rows);
 
-// "at x 46, y 48 (line 49, column 47)", or "\"spawn\" at …" for a named marker; a marker off a map
-// of so many cells is named by its place in map px.
+// "at x 46, y 48 (line 49, column 47)", and " (\"spawn\")" after it for a named marker; a marker
+// off a map of so many cells is named by its place in map px.
 std::string markerText(const PlayMarker& marker, int columns, int rows);
+
+// The markers of an earlier map of the level, for a new map to carry: every object of its
+// "play from here" layers, shown or hidden, each at the place Tiled drew it (the new layer has no
+// offset) and hidden when it or a layer around it was, a tile object as the rectangle it covered
+// (the new map need not hold its tile). problem, when not empty, says why none could be taken.
+struct KeptMarkers {
+    std::vector<TiledObject> objects;
+    std::string problem;
+};
+KeptMarkers markersToKeep(const std::string& earlierMapPath);

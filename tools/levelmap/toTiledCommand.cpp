@@ -2,6 +2,7 @@
 
 #include "level/levelFile.h"
 #include "level/levelWriter.h"
+#include "playMarker.h"
 #include "tiled/tiledFile.h"
 #include "tiled/tiledLevel.h"
 #include "tiled/tmjFormat.h"
@@ -9,6 +10,7 @@
 #include "toolStatus.h"
 
 #include <filesystem>
+#include <iostream>
 
 namespace fs = std::filesystem;
 
@@ -21,7 +23,7 @@ std::string relativeTo(const std::string& mapPath, const std::string& tilesetPat
 } // namespace
 
 int levelToTiled(const std::string& levelPath, const std::string& mapPath,
-                 const std::string& tilesetPath) {
+                 const std::string& tilesetPath, const std::string& markersFrom) {
     const std::string extension = fs::path(mapPath).extension().string();
     const bool xml = extension == ".tmx";
     if (!xml && extension != ".tmj" && extension != ".json") {
@@ -35,9 +37,17 @@ int levelToTiled(const std::string& levelPath, const std::string& mapPath,
     if (!level.error.empty()) {
         return unusableBecause(level.error);
     }
-    const LevelAsMap asMap = mapOfLevel(level.grid, relativeTo(mapPath, tilesetPath));
+    LevelAsMap asMap = mapOfLevel(level.grid, relativeTo(mapPath, tilesetPath));
     if (!asMap.error.empty()) {
         return unusableBecause(levelPath + ": " + asMap.error);
+    }
+    if (!markersFrom.empty()) {
+        KeptMarkers kept = markersToKeep(markersFrom);
+        if (!kept.problem.empty()) {
+            std::cerr << "levelmap: " << printable(kept.problem + ": its markers are not put back")
+                      << std::endl;
+        }
+        asMap.map.designerObjects = std::move(kept.objects);
     }
     const std::string failure = replaceFile(mapPath, xml ? tmxText(asMap.map) : tmjText(asMap.map));
     return failure.empty() ? ToolStatus::fine : unusableBecause(failure);
