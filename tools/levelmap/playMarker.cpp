@@ -29,6 +29,12 @@ Turn turnOf(double degrees) {
     return {std::sin(angle * pi / 180.0), std::cos(angle * pi / 180.0)};
 }
 
+// Where a point that lies (alongX, alongY) from an object's x, y is drawn once the object turns.
+MapPoint turned(double degrees, double alongX, double alongY) {
+    const Turn turn = turnOf(degrees);
+    return {alongX * turn.cosine - alongY * turn.sine, alongX * turn.sine + alongY * turn.cosine};
+}
+
 std::string number(double value) {
     std::ostringstream text;
     text.precision(placeDigits);
@@ -44,10 +50,9 @@ std::string counted(double count, const char* one, const char* many) {
 MapPoint feetOf(const TiledObject& object, const TiledObjectLayer& layer) {
     // A tile object hangs above its x, y, every other shape lies below it; Tiled turns both
     // about their x, y.
-    const double alongX = object.width / 2.0, alongY = object.showsTile ? 0.0 : object.height;
-    const Turn turn = turnOf(object.rotation);
-    return {layer.offsetX + object.x + alongX * turn.cosine - alongY * turn.sine,
-            layer.offsetY + object.y + alongX * turn.sine + alongY * turn.cosine};
+    const MapPoint along =
+        turned(object.rotation, object.width / 2.0, object.showsTile ? 0.0 : object.height);
+    return {layer.offsetX + object.x + along.x, layer.offsetY + object.y + along.y};
 }
 
 std::vector<PlayMarker> playFromHereMarkers(const std::vector<TiledObjectLayer>& objectLayers) {
@@ -124,9 +129,9 @@ KeptMarkers markersToKeep(const std::string& earlierMapPath) {
             if (object.showsTile) {
                 // The rectangle's top left corner, about which Tiled turns it, is the tile's
                 // turned by as much about the tile's bottom left one.
-                const Turn turn = turnOf(object.rotation);
-                object.x += object.height * turn.sine;
-                object.y -= object.height * turn.cosine;
+                const MapPoint corner = turned(object.rotation, 0.0, -object.height);
+                object.x += corner.x;
+                object.y += corner.y;
                 object.showsTile = false;
             }
             object.x += layer.offsetX;
