@@ -2,6 +2,7 @@
 
 #include "level/levelFile.h"
 #include "level/levelWriter.h"
+#include "outputPath.h"
 #include "tiled/tiledFile.h"
 #include "tiled/tiledLevel.h"
 #include "tiled/tmjFormat.h"
@@ -34,6 +35,11 @@ int levelToTiled(const std::string& levelPath, const std::string& mapPath,
     const LevelFile level = readLevelFile(levelPath);
     if (!level.error.empty()) {
         return unusableBecause(level.error);
+    }
+    const std::string notOutput =
+        whyNotOutput(mapPath, OutputKind::tiledMap, {levelPath, tilesetPath});
+    if (!notOutput.empty()) {
+        return unusableBecause(notOutput);
     }
     const LevelAsMap asMap = mapOfLevel(level.grid, relativeTo(mapPath, tilesetPath));
     if (!asMap.error.empty()) {
