@@ -36,14 +36,14 @@ int levelToTiled(const std::string& levelPath, const std::string& mapPath,
     if (!level.error.empty()) {
         return unusableBecause(level.error);
     }
+    const LevelAsMap asMap = mapOfLevel(level.grid, relativeTo(mapPath, tilesetPath));
+    if (!asMap.error.empty()) {
+        return unusableBecause(levelPath + ": " + asMap.error);
+    }
     const std::string notOutput =
         whyNotOutput(mapPath, OutputKind::tiledMap, {levelPath, tilesetPath});
     if (!notOutput.empty()) {
         return unusableBecause(notOutput);
-    }
-    const LevelAsMap asMap = mapOfLevel(level.grid, relativeTo(mapPath, tilesetPath));
-    if (!asMap.error.empty()) {
-        return unusableBecause(levelPath + ": " + asMap.error);
     }
     const std::string failure = replaceFile(mapPath, xml ? tmxText(asMap.map) : tmjText(asMap.map));
     return failure.empty() ? ToolStatus::fine : unusableBecause(failure);
