@@ -25,7 +25,8 @@ int drawLegend(const std::string& path);
 
 // Empty when the report on levelPath can run: the terrain sheet is read, the picture it may draw
 // (at mapPath, or the default one) can be written, as a plain writable file or a new one in a
-// folder that takes files, off the system's own filesystems such as /proc, and the hidden GL
+// folder that takes files, off the system's own filesystems such as /proc, neither the level nor
+// the terrain sheet nor a file of another kind (see outputPath.h), and the hidden GL
 // context is made. Otherwise why not, in one line. Nothing is made or changed to find out. A
 // command that writes a level before its report asks this first.
 std::string whyReportCannotRun(const std::string& levelPath,

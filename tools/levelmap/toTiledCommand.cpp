@@ -2,6 +2,7 @@
 
 #include "level/levelFile.h"
 #include "level/levelWriter.h"
+#include "outputPath.h"
 #include "tiled/tiledFile.h"
 #include "tiled/tiledLevel.h"
 #include "tiled/tmjFormat.h"
@@ -38,6 +39,11 @@ int levelToTiled(const std::string& levelPath, const std::string& mapPath,
     const LevelAsMap asMap = mapOfLevel(level.grid, relativeTo(mapPath, tilesetPath));
     if (!asMap.error.empty()) {
         return unusableBecause(levelPath + ": " + asMap.error);
+    }
+    const std::string notOutput =
+        whyNotOutput(mapPath, OutputKind::tiledMap, {levelPath, tilesetPath});
+    if (!notOutput.empty()) {
+        return unusableBecause(notOutput);
     }
     const std::string failure = replaceFile(mapPath, xml ? tmxText(asMap.map) : tmjText(asMap.map));
     return failure.empty() ? ToolStatus::fine : unusableBecause(failure);
