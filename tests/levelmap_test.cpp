@@ -7,6 +7,7 @@
 #include "report/levelCells.h"
 #include "report/levelGeometry.h"
 #include "report/levelPictures.h"
+#include "report/levelReport.h"
 #include "report/stuckReason.h"
 #include "sceneStart.h"
 
@@ -542,6 +543,46 @@ TEST(LevelReport, ALedgeOnlySomeFrameRatesGetPastFailsTheLevelAtTheRatesItStops)
             fs::remove(picture);
         }
     }
+}
+
+// The searches at several frame times run at once, each on its own copy of the world and the
+// actors: four at the same frame time end exactly as one alone does, line and covered cells. On
+// the shipped level with a ledge painted over a step the search goes far before it gives up.
+TEST(LevelReport, SearchesRunTogetherEndAsOneAloneDoes) {
+    ASSERT_NE(ensureGlContext(), nullptr);
+    TempDirectory dir("levelmap");
+    ASSERT_FALSE(dir.path().empty());
+    const fs::path level = dir.path() / "ledge.txt";
+    writeLines(level, shippedLevelWith({{48, 48, 46, 51, 1}}));
+    const LevelFile file = readLevelFile(level.string());
+    std::unique_ptr<World> world;
+    captureStdout([&] {
+        const BlockBuffersOff noBlockBuffers;
+        world = std::make_unique<World>(level.c_str(), SceneStart::blockSize);
+    });
+    const float frameTime = 1.0f / 60;
+    LevelReport alone, together;
+    captureStdout([&] {
+        alone = checkLevel(file.grid, *world, {frameTime}, [](const ReportLine&) {});
+        together = checkLevel(file.grid, *world, std::vector<float>(4, frameTime),
+                              [](const ReportLine&) {});
+    });
+    ASSERT_EQ(alone.lines.size(), 4u);
+    ASSERT_EQ(together.lines.size(), 4u);
+    std::string line = alone.lines[3].text;
+    const std::string rate = "1/60 s";
+    ASSERT_NE(line.find(rate), std::string::npos) << line;
+    line.replace(line.find(rate), rate.size(), "1/60, 1/60, 1/60 and 1/60 s");
+    EXPECT_FALSE(together.lines[3].holds);
+    EXPECT_EQ(together.lines[3].text, line);
+    const LevelCells cells(*world);
+    size_t differ = 0;
+    for (int row = 0; row < cells.rows(); ++row) {
+        for (int column = 0; column < cells.columns(); ++column) {
+            differ += alone.reached.reached(row, column) != together.reached.reached(row, column);
+        }
+    }
+    EXPECT_EQ(differ, 0u) << "cells covered differently";
 }
 
 // The search picture tints the cells the box covered and no more: a box standing on the ground
