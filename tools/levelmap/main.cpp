@@ -42,18 +42,18 @@ struct Mode {
     const char* does;
 };
 const Mode modes[] = {
-    {"", "levelmap [--frame-time SECONDS] LEVEL [MAP.png]", "reports on a level; draws its map"},
+    {"", "levelmap [--frame-time SECONDS] LEVEL [MAP.png]", "reports on a level, draws its map"},
     {"--legend", "levelmap --legend LEGEND.png", "draws the tile legend"},
     {"--to-tiled", "levelmap --to-tiled LEVEL MAP.tmx|.tmj|.json [TILESET.tsx]",
      "writes a Tiled map of a level"},
     {"--from-tiled", "levelmap [--frame-time SECONDS] --from-tiled MAP LEVEL",
-     "writes the level a map holds, then reports on it"},
-    {"--autotile", "levelmap --autotile LEVEL", "rewrites a level's tiles from their neighbours"},
+     "writes a map's level, reports on it"},
+    {"--autotile", "levelmap --autotile LEVEL", "picks each block's tile anew"},
     {"--tiled-rules", "levelmap --tiled-rules FOLDER [TILESET.tsx]",
-     "writes Tiled AutoMapping rules that tile as --autotile does"},
-    {"--stage", "levelmap --stage MAP LEVEL", "writes the level a map holds, auto-tiled, to play"},
+     "writes AutoMapping rules for Tiled"},
+    {"--stage", "levelmap --stage MAP LEVEL", "writes a map's level, auto-tiled"},
     {"--stage-from-here", "levelmap --stage-from-here MAP LEVEL",
-     "the same, shifted to start at the map's play-from-here marker"},
+     "the same, started at its marker"},
     {"--help", "levelmap --help | -h", "prints this"},
 };
 // The options that pick no mode of their own.
