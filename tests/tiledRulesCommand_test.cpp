@@ -183,8 +183,12 @@ TEST(LevelmapUsage, AskedForItIsPrintedOnStandardOutputWithStatusZero) {
         SCOPED_TRACE(flag);
         const CommandRun asked = outputOf(flag);
         EXPECT_EQ(asked.status, 0);
-        ASSERT_EQ(asked.lines.size(), 1u) << joined(asked.lines);
-        EXPECT_EQ(asked.lines[0].rfind("usage: levelmap ", 0), 0u) << asked.lines[0];
+        ASSERT_GT(asked.lines.size(), 1u) << "one line a mode: " << joined(asked.lines);
+        for (size_t line = 0; line < asked.lines.size(); ++line) {
+            EXPECT_EQ(
+                asked.lines[line].rfind(line == 0 ? "usage: levelmap " : "       levelmap ", 0), 0u)
+                << asked.lines[line];
+        }
     }
     const CommandRun wrong = outputOf("--help extra");
     EXPECT_EQ(wrong.status, 2);

@@ -6,7 +6,8 @@
 #include "tiled/tiledLevel.h"
 #include "toolStatus.h"
 
-int levelFromTiled(const std::string& mapPath, const std::string& levelPath, float frameTime) {
+int levelFromTiled(const std::string& mapPath, const std::string& levelPath,
+                   const std::vector<float>& frameTimes) {
     const LevelFile level = levelOfMap(mapPath);
     if (!level.error.empty()) {
         return unusableBecause(level.error);
@@ -26,5 +27,5 @@ int levelFromTiled(const std::string& mapPath, const std::string& levelPath, flo
     if (!failure.empty()) {
         return unusableBecause(failure);
     }
-    return reportOnWrittenLevel(levelPath, frameTime);
+    return reportOnWrittenLevel(levelPath, frameTimes);
 }

@@ -180,7 +180,7 @@ namespace {
 enum class LateFailure { refuses, isNoted };
 
 int reportWith(const std::string& levelPath, const std::optional<std::string>& mapPath,
-               float frameTime, LateFailure late) {
+               const std::vector<float>& frameTimes, LateFailure late) {
     // On a level just written, a report that cannot run after all (the files changed under it)
     // leaves the level unchecked: that is not playable as far as anyone knows, and not a refusal.
     const auto cannotReport = [&](const std::string& why) {
@@ -210,7 +210,7 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
     std::ostream out(std::cout.rdbuf());
     LevelReport report;
     captureStdout([&] {
-        report = checkLevel(level.grid, *world, frameTime, [&](const ReportLine& line) {
+        report = checkLevel(level.grid, *world, frameTimes, [&](const ReportLine& line) {
             out << (line.holds ? "ok    " : "FAIL  ") << line.text << std::endl;
         });
     });
@@ -233,6 +233,7 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
     }
     if (!report.allHold()) {
         out << picturePrefix << printable(fs::absolute(picturePath).lexically_normal().string())
+            << " (the search at " << frameTimesText({report.pictureFrameTime}) << " frames)"
             << std::endl;
     }
     return status;
@@ -240,10 +241,10 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
 } // namespace
 
 int reportOnLevel(const std::string& levelPath, const std::optional<std::string>& mapPath,
-                  float frameTime) {
-    return reportWith(levelPath, mapPath, frameTime, LateFailure::refuses);
+                  const std::vector<float>& frameTimes) {
+    return reportWith(levelPath, mapPath, frameTimes, LateFailure::refuses);
 }
 
-int reportOnWrittenLevel(const std::string& levelPath, float frameTime) {
-    return reportWith(levelPath, std::nullopt, frameTime, LateFailure::isNoted);
+int reportOnWrittenLevel(const std::string& levelPath, const std::vector<float>& frameTimes) {
+    return reportWith(levelPath, std::nullopt, frameTimes, LateFailure::isNoted);
 }
