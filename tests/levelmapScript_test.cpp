@@ -75,3 +75,55 @@ TEST(LevelmapScript, SaysNothingOfABuildThatHadNothingToDoAndOneLineOfOneThatDid
         }
     }
 }
+
+// Asked for, the usage is the answer, before any build: one line a mode on standard output. The
+// rest goes to the tool, options as they are given (the tool refuses one it does not know, by
+// name) and files made absolute, since the tool runs from bin/; the seconds of --frame-time
+// are no file.
+TEST(LevelmapScript, PrintsItsUsageWhenAskedAndPassesOptionsThroughToTheTool) {
+    const TempDirectory root("levelmapScript");
+    fs::create_directories(root.path() / "scripts");
+    fs::copy_file(fs::path(SOURCE_DIR) / "scripts/levelmap", root.path() / "scripts/levelmap");
+    std::ofstream(root.path() / "scripts/setup") << standInSetup;
+    std::ofstream(root.path() / "scripts/xvfb-session") << "#!/bin/sh\nexec \"$@\"\n";
+    for (const char* script : {"scripts/setup", "scripts/xvfb-session"}) {
+        fs::permissions(root.path() / script, fs::perms::owner_all);
+    }
+    const auto run = [&](const std::string& args) {
+        return runCommand("(cd " + quoted(root.path()) + " && BUILD_DIR=" +
+                          quoted(root.path() / "build") + " scripts/levelmap " + args + ")");
+    };
+    for (const char* asked : {"--help", "-h"}) {
+        SCOPED_TRACE(asked);
+        const CommandRun usage = run(std::string(asked) + " 2>/dev/null");
+        EXPECT_EQ(usage.status, 0);
+        ASSERT_GT(usage.lines.size(), 1u) << printed(usage);
+        for (size_t line = 0; line < usage.lines.size(); ++line) {
+            EXPECT_EQ(usage.lines[line].rfind(
+                          line == 0 ? "usage: scripts/levelmap" : "       scripts/levelmap", 0),
+                      0u)
+                << usage.lines[line];
+        }
+        EXPECT_FALSE(fs::exists(root.path() / "build")) << "the usage waited for a build";
+    }
+    const std::string here = root.path().string();
+    struct Case {
+        const char* args;
+        std::string toTool;
+    };
+    const Case cases[] = {
+        {"-x level.txt", "-x " + here + "/level.txt"},
+        {"level.txt --quiet", here + "/level.txt --quiet"},
+        {"--frame-time 0.02 level.txt", "--frame-time 0.02 " + here + "/level.txt"},
+        {"--frame-time 0.02 --from-tiled map.tmx level.txt",
+         "--frame-time 0.02 --from-tiled " + here + "/map.tmx " + here + "/level.txt"},
+        {"--stage map.tmx /tmp/level.txt", "--stage " + here + "/map.tmx /tmp/level.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CommandRun ran = run(std::string(c.args) + " 2>/dev/null");
+        EXPECT_EQ(ran.status, 0) << printed(ran);
+        ASSERT_EQ(ran.lines.size(), 1u) << printed(ran);
+        EXPECT_EQ(ran.lines.front(), "the tool ran: " + c.toTool);
+    }
+}

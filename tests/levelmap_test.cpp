@@ -7,12 +7,14 @@
 #include "report/levelCells.h"
 #include "report/levelGeometry.h"
 #include "report/levelPictures.h"
+#include "report/levelReport.h"
 #include "report/stuckReason.h"
 #include "sceneStart.h"
 
 #include "glContext.h"
 #include "stdoutCapture.h"
 #include "support/commandRun.h"
+#include "support/levelmapRun.h"
 #include "support/testFiles.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -31,11 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 const Rgba sky = skyColour();
-
-// Runs the tool from the working directory (bin/, as the game runs), both output streams read.
-CommandRun levelmap(const std::string& args) {
-    return runCommand(shellQuoted(LEVELMAP_PATH) + " " + args);
-}
 
 // The first pixel where two pictures differ, or an empty text when they are the same.
 std::string firstDifference(const Picture& got, const Picture& want) {
@@ -287,8 +285,8 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
         // A failing report names the picture it leaves on a fifth line.
         ASSERT_EQ(run.lines.size(), c.failingLine < 4 ? 5u : 4u);
         if (c.failingLine < 4) {
-            EXPECT_EQ(run.lines[4].rfind("picture: ", 0), 0u) << run.lines[4];
-            fs::remove(run.lines[4].substr(9));
+            EXPECT_FALSE(picturePathIn(run.lines[4]).empty()) << run.lines[4];
+            fs::remove(picturePathIn(run.lines[4]));
         }
         for (size_t line = 0; line < 4; ++line) {
             if (line == c.failingLine) {
@@ -304,23 +302,20 @@ TEST(LevelReport, EachLineFailsOnALevelBuiltToBreakIt) {
 }
 
 namespace {
-// The first Tiled "x X, y Y" after marker (which ends with "x ") in text, as row and column;
-// {-1, -1} when there is none.
-// The level file's line and column must follow it, one more each.
+// The first cell named after marker in text, as the Tiled extension reads it: Tiled's "x X, y Y"
+// and then the level file's line and column, one more each. As row and column; {-1, -1} when
+// there is none.
 std::pair<int, int> cellNamedAfter(const std::string& text, const std::string& marker) {
     const size_t at = text.find(marker);
-    if (at == std::string::npos) {
+    std::smatch cell;
+    static const std::regex named(R"(x (\d+), y (\d+) \(line (\d+), column (\d+)\))");
+    const std::string after = at == std::string::npos ? "" : text.substr(at + marker.size());
+    if (!std::regex_search(after, cell, named)) {
         return {-1, -1};
     }
-    int x = -1, y = -1, line = -1, column = -1;
-    char comma = 0;
-    std::string word;
-    std::istringstream named(text.substr(at + marker.size()));
-    named >> x >> comma >> word >> y;
-    named.ignore(3, '(');
-    named >> word >> line >> comma >> word >> column;
-    EXPECT_EQ(line, y + 1) << text;
-    EXPECT_EQ(column, x + 1) << text;
+    const int x = std::stoi(cell[1]), y = std::stoi(cell[2]);
+    EXPECT_EQ(std::stoi(cell[3]), y + 1) << text;
+    EXPECT_EQ(std::stoi(cell[4]), x + 1) << text;
     return {y, x};
 }
 
@@ -330,17 +325,20 @@ std::vector<std::string> shippedLevelWith(const std::vector<Fill>& fills) {
 }
 } // namespace
 
-// Each level fails the play-through for one reason. The line says where the search got stuck
-// (or broke a limit), within a block or two of the cause, and why, naming the cause's cell in
-// Tiled's x, y; the picture it names lies in the build's level-report folder, outlines the stuck
-// box there and tints where the search went. The room's ground is line 54 (Tiled y 53), the
-// player starts over column 30 (x 29); the last case is the shipped level.
+// Each level fails the play-through for one reason, at every frame time. The line says where
+// the search got stuck (or broke a limit), within a block or two of the cause, and then, after
+// ", where ", why, naming the cause's own cell first in Tiled's x, y: the step, the ceiling or the
+// gap's first open cell, which is not where the player stands. The picture it names lies in the
+// build's level-report folder, outlines the stuck box there and tints where the search went. The
+// room's ground is line 54 (Tiled y 53), the player starts over column 30 (x 29); the last case
+// is the shipped level.
 TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
     struct Case {
         const char* name;
         std::vector<Fill> changes;
         const char* because;
-        int causeRow, causeColumn; // from 0, where the cause meets the player's way
+        int causeRow, causeColumn; // from 0, the cell the reason names first, or -1 for none
+        int stuckRow, stuckColumn; // within two cells of where the search stops
         bool shipped = false;      // painted over the shipped level instead of the room
     };
     const Case cases[] = {
@@ -348,38 +346,56 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
          {{20, 49, 40, 50, 30}},
          "where a ceiling at x 40, y 49 (line 50, column 41) leaves 96 px, too low for the 142 px "
          "box",
+         49,
+         40,
          52,
-         40},
+         38},
         {"step",
          {{45, 52, 40, 41, 30}},
          "where a step at x 40, y 45 (line 46, column 41) rises 256 px, higher than a 200 px jump",
+         45,
+         40,
          52,
-         40},
+         38},
         {"step-on-the-way-back",
          {{45, 52, 20, 21, 30}},
          "where a step at x 21, y 45 (line 46, column 22) rises 256 px, higher than a 200 px jump",
+         45,
+         21,
          52,
-         21},
+         23},
         {"gap",
          {{53, 61, 36, 57, 0}},
          "where a gap from x 36, y 53 (line 54, column 37) to x 57 (column 58) is",
+         53,
+         36,
          61,
          57},
-        {"open-end", {{20, 49, 68, 69, 0}}, "the player left the level past its right end", 49, 69},
+        {"open-end",
+         {{20, 49, 68, 69, 0}},
+         "the player left the level past its right end",
+         -1,
+         -1,
+         49,
+         69},
         // A ledge 256 px over the floor leaves room to walk under it, but not to jump from under
         // it onto the 128 px step beside it: the box's top meets the ledge first.
         {"ledge-over-a-step",
          {{49, 52, 41, 67, 30}, {44, 44, 37, 40, 1}},
          "where a ceiling at x 40, y 44 (line 45, column 41) leaves 256 px over the jump onto the "
          "step at x 41, y 49 (line 50, column 42), too low for its 128 px rise and the 142 px box",
+         44,
+         40,
          52,
-         40},
+         38},
         // A pit 3 columns wide is an easy jump, but a ceiling 96 px over its far side leaves no
         // room to land there; the player falls in and gets no further.
         {"ceiling-over-a-gaps-landing",
          {{53, 59, 40, 42, 0}, {20, 49, 43, 50, 30}},
          "where a ceiling at x 43, y 49 (line 50, column 44) leaves 96 px, too low for the 142 px "
          "box",
+         49,
+         43,
          52,
          43},
         // The same pit with its far side a wall 256 px over the near side: it is the wall, measured
@@ -387,6 +403,8 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
         {"step-behind-a-gap",
          {{53, 59, 40, 42, 0}, {45, 52, 43, 50, 30}},
          "where a step at x 43, y 45 (line 46, column 44) rises 256 px, higher than a 200 px jump",
+         45,
+         43,
          59,
          43},
         // A tunnel 160 px high leaves room to walk, but not for a running jump's arc over the
@@ -396,6 +414,8 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
          "where a ceiling at x 40, y 47 (line 48, column 41) leaves 160 px over the gap from x 40, "
          "y 53 (line 54, column 41) to x 44 (column 45), too low for a running jump's 200 px rise "
          "and the 142 px box",
+         47,
+         40,
          59,
          44},
         // Dirt painted over the first hill's right-hand step of the shipped level, as a designer
@@ -404,6 +424,8 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
          {{48, 48, 46, 51, 1}},
          "where a ceiling at x 46, y 48 (line 49, column 47) leaves 256 px over the jump onto the "
          "step at x 44, y 53 (line 54, column 45), too low for its 128 px rise and the 142 px box",
+         48,
+         46,
          56,
          44,
          true},
@@ -425,15 +447,25 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
         EXPECT_EQ(run.status, 1);
         ASSERT_EQ(run.lines.size(), 5u);
         const std::string& line = run.lines[3];
-        EXPECT_EQ(line.rfind("FAIL  play-through search", 0), 0u) << line;
+        EXPECT_EQ(line.rfind("FAIL  play-through search at 1/240, 1/144, 1/60 and 1/30 s frames: "
+                             "fails, ",
+                             0),
+                  0u)
+            << line;
         EXPECT_NE(line.find(c.because), std::string::npos) << line;
-        const auto [row, column] = cellNamedAfter(line, ": x ");
-        EXPECT_LE(std::abs(row - c.causeRow), 2) << line;
-        EXPECT_LE(std::abs(column - c.causeColumn), 2) << line;
+        const auto [row, column] =
+            cellNamedAfter(line, c.causeRow < 0 ? "; there: " : "; nearest it gets: ");
+        EXPECT_LE(std::abs(row - c.stuckRow), 2) << line;
+        EXPECT_LE(std::abs(column - c.stuckColumn), 2) << line;
+        const std::pair<int, int> cause = cellNamedAfter(line, ", where ");
+        EXPECT_EQ(cause, std::make_pair(c.causeRow, c.causeColumn)) << line;
+        if (c.causeRow >= 0) {
+            EXPECT_NE(cause, std::make_pair(row, column)) << "the cause is the stuck place";
+        }
 
-        const std::string prefix = "picture: ";
-        ASSERT_EQ(run.lines[4].rfind(prefix, 0), 0u) << run.lines[4];
-        const fs::path picturePath = run.lines[4].substr(prefix.size());
+        const fs::path picturePath = picturePathIn(run.lines[4]);
+        EXPECT_EQ(run.lines[4],
+                  "picture: " + picturePath.string() + " (the search at 1/240 s frames)");
         EXPECT_TRUE(picturePath.is_absolute()) << picturePath;
         EXPECT_EQ(picturePath.parent_path(), pictures);
         EXPECT_EQ(picturePath.filename().string().rfind(stem + "-", 0), 0u) << picturePath;
@@ -457,6 +489,130 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
         EXPECT_EQ(centreOf(5, 35), sky);
         fs::remove(picturePath);
     }
+}
+
+// The game's jump arc and its collisions change with the frame time, which follows the display:
+// a ledge over a step, 128 px above it where the box is 142 px high, stops the player at 1/240,
+// 1/144 and 1/60 s frames, while at 1/30 the box slips past the ledge's corner. The report names
+// the rates each line holds for, and fails; one frame time asked for is checked alone, and the
+// rates the report runs together end as they do alone.
+TEST(LevelReport, ALedgeOnlySomeFrameRatesGetPastFailsTheLevelAtTheRatesItStops) {
+    std::vector<Fill> fills = room;
+    fills.push_back({50, 52, 41, 67, 30}); // a 96 px step
+    fills.push_back({45, 45, 38, 41, 1});  // the ledge, its last cell over the step's first
+    TempDirectory dir("levelmap");
+    ASSERT_FALSE(dir.path().empty());
+    const fs::path level = dir.path() / "ledge.txt";
+    writeLines(level, levelLines(roomRows, roomColumns, fills));
+    const std::string stopped =
+        "fails, no run of key presses gets within 128 px of the right end; nearest it gets: x 39, "
+        "y 52 (line 53, column 40), feet at world x 1252.88, y 1696, where a ceiling at x 41, y 45 "
+        "(line 46, column 42) leaves 128 px, too low for the 142 px box";
+    const std::string through = "reaches the right end and then the left end";
+    struct Case {
+        const char* frameTime; // --frame-time, or empty for every rate
+        int status;
+        std::vector<std::string> searchLines;
+        const char* pictureShows; // the rate of the search the picture is of
+    };
+    const Case cases[] = {
+        {"",
+         1,
+         {"FAIL  play-through search at 1/240, 1/144 and 1/60 s frames: " + stopped,
+          "ok    play-through search at 1/30 s frames: " + through},
+         "1/240"},
+        {"0.0041666667", 1, {"FAIL  play-through search at 1/240 s frames: " + stopped}, "1/240"},
+        {"0.0166666667", 1, {"FAIL  play-through search at 1/60 s frames: " + stopped}, "1/60"},
+        {"0.0333333333", 0, {"ok    play-through search at 1/30 s frames: " + through}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frameTime);
+        const std::string asked =
+            *c.frameTime == '\0' ? "" : "--frame-time " + std::string(c.frameTime) + " ";
+        const CommandRun run = levelmap(asked + quoted(level));
+        EXPECT_EQ(run.status, c.status);
+        const size_t lines = 3 + c.searchLines.size() + (c.status == 0 ? 0 : 1);
+        ASSERT_EQ(run.lines.size(), lines) << joined(run.lines);
+        EXPECT_EQ(std::vector<std::string>(run.lines.begin() + 3,
+                                           run.lines.begin() + 3 + c.searchLines.size()),
+                  c.searchLines);
+        if (c.status != 0) {
+            const fs::path picture = picturePathIn(run.lines.back());
+            EXPECT_EQ(run.lines.back(), "picture: " + picture.string() + " (the search at " +
+                                            c.pictureShows + " s frames)");
+            fs::remove(picture);
+        }
+    }
+}
+
+// The searches at several frame times run at once, each on its own copy of the world and the
+// actors: four at the same frame time end exactly as one alone does, line and covered cells. On
+// the shipped level with a ledge painted over a step the search goes far before it gives up.
+TEST(LevelReport, SearchesRunTogetherEndAsOneAloneDoes) {
+    ASSERT_NE(ensureGlContext(), nullptr);
+    TempDirectory dir("levelmap");
+    ASSERT_FALSE(dir.path().empty());
+    const fs::path level = dir.path() / "ledge.txt";
+    writeLines(level, shippedLevelWith({{48, 48, 46, 51, 1}}));
+    const LevelFile file = readLevelFile(level.string());
+    std::unique_ptr<World> world;
+    captureStdout([&] {
+        const BlockBuffersOff noBlockBuffers;
+        world = std::make_unique<World>(level.c_str(), SceneStart::blockSize);
+    });
+    const float frameTime = 1.0f / 60;
+    LevelReport alone, together;
+    captureStdout([&] {
+        alone = checkLevel(file.grid, *world, {frameTime}, [](const ReportLine&) {});
+        together = checkLevel(file.grid, *world, std::vector<float>(4, frameTime),
+                              [](const ReportLine&) {});
+    });
+    ASSERT_EQ(alone.lines.size(), 4u);
+    ASSERT_EQ(together.lines.size(), 4u);
+    std::string line = alone.lines[3].text;
+    const std::string rate = "1/60 s";
+    ASSERT_NE(line.find(rate), std::string::npos) << line;
+    line.replace(line.find(rate), rate.size(), "1/60, 1/60, 1/60 and 1/60 s");
+    EXPECT_FALSE(together.lines[3].holds);
+    EXPECT_EQ(together.lines[3].text, line);
+    const LevelCells cells(*world);
+    size_t differ = 0;
+    for (int row = 0; row < cells.rows(); ++row) {
+        for (int column = 0; column < cells.columns(); ++column) {
+            differ += alone.reached.reached(row, column) != together.reached.reached(row, column);
+        }
+    }
+    EXPECT_EQ(differ, 0u) << "cells covered differently";
+}
+
+// The search picture tints the cells the box covered and no more: a box standing on the ground
+// ends exactly at the ground's top, so the ground row under it stays as drawn, while the row it
+// stands in is tinted. The room is walled off right of the start, so the search fails and draws.
+TEST(LevelReport, TheSearchPicturesTintEndsAtTheCellsTheBoxCovered) {
+    std::vector<Fill> fills = room;
+    fills.push_back({20, 52, 40, 41, 30});
+    TempDirectory dir("levelmap");
+    ASSERT_FALSE(dir.path().empty());
+    const fs::path level = dir.path() / "walled.txt", picturePath = dir.path() / "walled.png";
+    writeLines(level, levelLines(roomRows, roomColumns, fills));
+    const CommandRun run = levelmap(quoted(level) + " " + quoted(picturePath));
+    ASSERT_EQ(run.status, 1) << joined(run.lines);
+    const Picture picture = Picture::load(picturePath.string());
+    const Picture untinted = drawLevelMap(readLevelFile(level.string()).grid,
+                                          Picture::load("../art/terrain/dirt.png"), {});
+    ASSERT_EQ(picture.width(), untinted.width());
+    ASSERT_EQ(picture.height(), untinted.height());
+    const int groundRow = 53;
+    int tintedAbove = 0;
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = groundRow * mapCellPixels; y < (groundRow + 1) * mapCellPixels; ++y) {
+            ASSERT_EQ(picture.at(x, y), untinted.at(x, y))
+                << "ground tinted at x " << x / mapCellPixels << ", y " << groundRow;
+        }
+        const int above = groundRow * mapCellPixels - mapCellPixels / 2;
+        tintedAbove += picture.at(x, above) != untinted.at(x, above) ? 1 : 0;
+    }
+    EXPECT_GT(tintedAbove, 30 * mapCellPixels) << "the row the player stands in is tinted";
 }
 
 // The search seldom stops at a pit's rim, since falling in gets nearer the end; the reason read
@@ -549,12 +705,48 @@ TEST(LevelReport, FilesThatHoldNoLevelGiveOneLineAndStatusTwoAndWriteNothing) {
 
 TEST(LevelReport, BadArgumentsGiveTheUsageLineAndStatusTwo) {
     for (const char* args :
-         {"", "--frame-time 0 level.txt", "--frame-time x level.txt", "a.txt b.png c.png",
-          "--legend", "--to-tiled a.txt", "--from-tiled a.tmx", "--from-tiled a.tmx b.txt c.txt"}) {
+         {"", "--frame-time 0 level.txt", "--frame-time x level.txt", "--frame-time",
+          "a.txt b.png c.png", "--legend", "--to-tiled a.txt", "--from-tiled a.tmx",
+          "--from-tiled a.tmx b.txt c.txt", "--help extra"}) {
         SCOPED_TRACE(args);
         const CommandRun run = levelmap(args);
         EXPECT_EQ(run.status, 2);
         ASSERT_EQ(run.lines.size(), 1u);
         EXPECT_EQ(run.lines[0].rfind("usage: levelmap", 0), 0u) << run.lines[0];
     }
+    // The usage of a mode's mistake is that mode's.
+    const CommandRun toTiled = levelmap("--to-tiled a.txt");
+    ASSERT_EQ(toTiled.lines.size(), 1u);
+    EXPECT_EQ(toTiled.lines[0].rfind("usage: levelmap --to-tiled LEVEL ", 0), 0u)
+        << toTiled.lines[0];
+}
+
+// An argument that starts with "-" is an option, anywhere: one the tool does not know is named,
+// never opened as a file, even when a file of that name is there.
+TEST(LevelReport, AnUnknownOptionIsNamedInOneLineWithStatusTwo) {
+    TempDirectory dir("levelmap");
+    ASSERT_FALSE(dir.path().empty());
+    writeText(dir.path() / "-q", "1 1 1\n");
+    struct Case {
+        const char* args;
+        const char* option;
+    };
+    const Case cases[] = {
+        {"-q", "-q"},
+        {"-q map.png", "-q"},
+        {"./-q --quiet", "--quiet"},
+        {"--frame-time 0.02 -x ./-q", "-x"},
+        {"--to-tiled --level a.tmx", "--level"},
+        {"-", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CommandRun run = runCommand("(cd " + quoted(dir.path()) + " && " +
+                                          shellQuoted(LEVELMAP_PATH) + " " + c.args + ")");
+        EXPECT_EQ(run.status, 2);
+        ASSERT_EQ(run.lines.size(), 1u) << joined(run.lines);
+        EXPECT_EQ(run.lines[0], std::string("levelmap: unknown option ") + c.option +
+                                    "; levelmap --help lists every mode");
+    }
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
 }

@@ -1,8 +1,11 @@
-// The shipped level played on the simulation alone, at the frame times the game can run at: the
-// player lands, then a search over key presses finds runs and jumps that reach each end of the
-// level. No frame of it, nor of the jumps against every wall it meets and both end walls, may take
-// the player out of the level or higher than one jump above the highest place to stand.
+// The shipped level played on the simulation alone, at the frame times players' displays give the
+// game and at the longest frame it takes, its 0.1 s cap: the player lands, then a search over key
+// presses finds runs and jumps that reach each end of the level. No frame of it, nor of the jumps
+// against every wall it meets and both end walls, may take the player out of the level or higher
+// than one jump above the highest place to stand.
 #include "report/reachSearch.h"
+
+#include "report/levelReport.h"
 
 #include "actorMotion.h"
 #include "enemy.h"
@@ -17,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr float groundTop = 1696.0f; // px, the top of the ground row under the start
@@ -40,6 +44,12 @@ protected:
     ReachLimits limits{};
 };
 
+std::vector<float> everyFrameTime() {
+    std::vector<float> frameTimes = playersFrameTimes;
+    frameTimes.push_back(0.1f);
+    return frameTimes;
+}
+
 std::string frameRateName(const ::testing::TestParamInfo<float>& info) {
     return std::to_string(static_cast<int>(1.0f / info.param + 0.5f)) + "fps";
 }
@@ -59,7 +69,7 @@ TEST_P(Playthrough, RunsAndJumpsReachBothEndsOfTheLevel) {
     EXPECT_TRUE(search.reachEnd(*player, *enemy, -1)) << search.fault();
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, Playthrough, ::testing::Values(1.0f / 60, 1.0f / 30, 0.1f),
+INSTANTIATE_TEST_SUITE_P(FrameTimes, Playthrough, ::testing::ValuesIn(everyFrameTime()),
                          frameRateName);
 
 // The limits are only worth their checks if breaking them stops the search: each row narrows one

@@ -15,7 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-const std::string picturePrefix = "picture: ";
 // Two rows of three blocks, far from the player's start: every report on it fails and draws.
 const std::string failingLevel = "1 1 1\n10 10 10\n";
 const std::string otherLevel = "2 2 2\n11 11 11\n";
@@ -23,8 +22,8 @@ const std::string otherLevel = "2 2 2\n11 11 11\n";
 // The path a run's picture line names, or an empty path when it has none.
 fs::path pictureNamedBy(const CommandRun& run) {
     for (const std::string& line : run.lines) {
-        if (line.rfind(picturePrefix, 0) == 0) {
-            return line.substr(picturePrefix.size());
+        if (!picturePathIn(line).empty()) {
+            return picturePathIn(line);
         }
     }
     return fs::path();
@@ -157,6 +156,7 @@ TEST_F(ReportPicture, APicturePathWithControlCharactersStaysOnOneLine) {
     const CommandRun run = levelmap(quoted(level) + " " + quoted(picture));
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.lines.size(), 5u) << joined(run.lines);
-    EXPECT_EQ(run.lines[4], picturePrefix + (dir.path() / "two\\nlines\\t.png").string());
+    EXPECT_EQ(run.lines[4], "picture: " + (dir.path() / "two\\nlines\\t.png").string() +
+                                " (the search at 1/240 s frames)");
     EXPECT_TRUE(fs::is_regular_file(picture));
 }

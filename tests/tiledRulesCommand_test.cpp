@@ -1,12 +1,14 @@
 // levelmap --tiled-rules decides every refusal before it writes: a read-only rules.txt or the
 // designer's own leaves both files as they were, and a FOLDER that is a file or a loop of links
-// is named for what it is. The usage, asked for, is an answer on standard output.
+// is named for what it is. Its own rules.txt is rewritten only while it is as the tool wrote it:
+// a line the designer adds stays. The usage, asked for, is an answer on standard output.
 #include "support/commandRun.h"
 #include "support/levelmapRun.h"
 #include "support/testFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -34,7 +36,8 @@ TEST_F(TiledRulesWrite, ARefusedRulesFileLeavesBothFilesAsTheyWere) {
     ASSERT_EQ(rules(dir.path()).status, 0);
     EXPECT_EQ(contentsOf(list).rfind("# Written by levelmap --tiled-rules", 0), 0u);
     const std::string written = contentsOf(list);
-    writeText(ruleMap, "an older rule map\n");
+    const std::string olderRuleMap = contentsOf(ruleMap) + "<!-- an older rule map -->\n";
+    writeText(ruleMap, olderRuleMap);
     struct Case {
         const char* name;
         std::string rulesText;
@@ -57,7 +60,7 @@ TEST_F(TiledRulesWrite, ARefusedRulesFileLeavesBothFilesAsTheyWere) {
         EXPECT_EQ(run.status, 2);
         ASSERT_EQ(run.lines.size(), 1u) << joined(run.lines);
         EXPECT_EQ(run.lines[0].rfind("levelmap: " + c.because, 0), 0u) << run.lines[0];
-        EXPECT_EQ(contentsOf(ruleMap), "an older rule map\n");
+        EXPECT_EQ(contentsOf(ruleMap), olderRuleMap);
         EXPECT_EQ(contentsOf(list), c.rulesText);
         EXPECT_EQ(entriesIn(dir.path()), 2u) << "something was left beside them";
     }
@@ -67,6 +70,83 @@ TEST_F(TiledRulesWrite, ARefusedRulesFileLeavesBothFilesAsTheyWere) {
     EXPECT_EQ(rules(dir.path()).status, 0);
     EXPECT_EQ(contentsOf(list), "mine.tmx\nautotile-rules.tmx\n");
     EXPECT_EQ(contentsOf(ruleMap).rfind("<?xml", 0), 0u);
+}
+
+// edit-level runs this on every session: the designer's line in the tool's own file must
+// survive it, and the file as the tool wrote it, by this version or the one before its
+// checksum, is brought up to date.
+TEST_F(TiledRulesWrite, ItsOwnRulesFileIsRewrittenOnlyWhileItIsAsItWroteIt) {
+    ASSERT_EQ(rules(dir.path()).status, 0);
+    const std::string fresh = contentsOf(list);
+    const std::string olderRuleMap = contentsOf(ruleMap) + "<!-- an older rule map -->\n";
+    const std::string unchecked =
+        "# Written by levelmap --tiled-rules: the auto-tiler's rules.\nautotile-rules.tmx\n";
+    const std::string added = fresh + "my-extra-rules.tmx\n";
+    const std::string headerAltered =
+        "# Written by levelmap --tiled-rules (checksum 00000000)" + fresh.substr(fresh.find("):"));
+    struct Case {
+        const char* name;
+        std::string before, after;
+        bool noticed; // one line says the file was left and where the new rules are
+    };
+    const Case cases[] = {
+        {"as written", fresh, fresh, false},
+        {"as written before its checksum", unchecked, fresh, false},
+        {"a line added below the header", added, added, true},
+        {"the same line added again later", added, added, true},
+        {"the header's checksum changed", headerAltered, headerAltered, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(list, c.before);
+        writeText(ruleMap, olderRuleMap);
+        const CommandRun run = rules(dir.path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(contentsOf(list), c.after);
+        EXPECT_NE(contentsOf(ruleMap), olderRuleMap) << "the rule map is new";
+        ASSERT_EQ(run.lines.size(), c.noticed ? 1u : 0u) << joined(run.lines);
+        if (c.noticed) {
+            EXPECT_EQ(run.lines[0],
+                      "levelmap: " + list.string() +
+                          ": changed since levelmap wrote it, so it was left as it is; the new "
+                          "rules are in autotile-rules.tmx, which it lists (for levelmap's own "
+                          "rules.txt, move it aside and run this again)");
+        }
+        EXPECT_EQ(entriesIn(dir.path()), 2u);
+    }
+}
+
+// A rules.txt that is no file to read is named for what it is, not taken for the designer's.
+TEST_F(TiledRulesWrite, ARulesFileThatCannotBeReadIsNamedForWhatItIs) {
+    struct Case {
+        const char* name;
+        std::string because;
+        bool asRoot; // root reads a file whatever its permissions
+    };
+    const Case cases[] = {
+        {"a folder", ": a folder where Tiled looks for the rules file, so nothing was written",
+         true},
+        {"unreadable", ": cannot be read (Permission denied), so nothing was written", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.asRoot && ::geteuid() == 0) {
+            continue;
+        }
+        fs::remove_all(list);
+        if (std::string(c.name) == "a folder") {
+            fs::create_directory(list);
+        } else {
+            writeText(list, "# Written by levelmap --tiled-rules\n");
+            ::chmod(list.c_str(), 0);
+        }
+        const CommandRun run = rules(dir.path());
+        EXPECT_EQ(run.status, 2);
+        ASSERT_EQ(run.lines.size(), 1u) << joined(run.lines);
+        EXPECT_EQ(run.lines[0].rfind("levelmap: " + list.string() + c.because, 0), 0u)
+            << run.lines[0];
+        EXPECT_FALSE(fs::exists(ruleMap));
+    }
 }
 
 TEST_F(TiledRulesWrite, AFolderThatIsNoneIsNamedForWhatItIs) {
@@ -103,8 +183,12 @@ TEST(LevelmapUsage, AskedForItIsPrintedOnStandardOutputWithStatusZero) {
         SCOPED_TRACE(flag);
         const CommandRun asked = outputOf(flag);
         EXPECT_EQ(asked.status, 0);
-        ASSERT_EQ(asked.lines.size(), 1u) << joined(asked.lines);
-        EXPECT_EQ(asked.lines[0].rfind("usage: levelmap ", 0), 0u) << asked.lines[0];
+        ASSERT_GT(asked.lines.size(), 1u) << "one line a mode: " << joined(asked.lines);
+        for (size_t line = 0; line < asked.lines.size(); ++line) {
+            EXPECT_EQ(
+                asked.lines[line].rfind(line == 0 ? "usage: levelmap " : "       levelmap ", 0), 0u)
+                << asked.lines[line];
+        }
     }
     const CommandRun wrong = outputOf("--help extra");
     EXPECT_EQ(wrong.status, 2);

@@ -1,7 +1,9 @@
 // The starts layer tells the truth: the game's starts are fixed, so a map whose markers moved
-// (Tiled's Resize Map with an offset moves them with the terrain) is refused on import in one line
-// naming how far, and a fresh export is true. Object layers other than the export's get one
-// notice; the designer's "play from here" objects are read, in map px, from either format.
+// (Tiled's Resize Map with an offset moves them with the terrain), or were dragged, resized,
+// turned or renamed, is refused on import in one line naming what changed, and a fresh export is
+// true whatever its lock. The advice for moved terrain, followed in Tiled, gives the level back.
+// Object layers other than the export's get one notice; the designer's "play from here" objects
+// are read, in map px, from either format.
 #include "level/levelWriter.h"
 #include "tiled/tiledFile.h"
 #include "tiled/tiledLevel.h"
@@ -9,11 +11,14 @@
 #include "support/commandRun.h"
 #include "support/levelmapRun.h"
 #include "support/testFiles.h"
+#include "support/tiledSession.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
+#include <regex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -95,20 +100,38 @@ protected:
 };
 } // namespace
 
-TEST_F(TiledStarts, AFreshExportIsTrueInBothFormats) {
-    for (const char* name : {"map.tmj", "map.tmx"}) {
-        SCOPED_TRACE(name);
-        const LevelFile read = levelOfMap((dir.path() / name).string(), nullptr);
+// The export locks the layer so that a stray drag cannot move a marker; the import reads the
+// markers' places alone, so an unlocked or hidden layer, or a hidden marker, changes nothing.
+TEST_F(TiledStarts, AFreshExportIsLockedAndTrueInBothFormatsWhateverItsLockOrVisibility) {
+    const std::string xml = contentsOf(dir.path() / "map.tmx");
+    EXPECT_NE(xml.find("name=\"starts (fixed in the game, not read back)\" locked=\"1\""),
+              std::string::npos);
+    EXPECT_EQ(exported["layers"][1]["locked"], true);
+    Json unlocked = exported;
+    unlocked["layers"][1]["locked"] = false;
+    unlocked["layers"][1]["visible"] = false;
+    unlocked["layers"][1]["objects"][0]["visible"] = false;
+    std::string unlockedXml = xml;
+    const std::string lock = "locked=\"1\"";
+    unlockedXml.replace(unlockedXml.find(lock), lock.size(), "visible=\"0\"");
+    writeText(dir.path() / "unlocked.tmx", unlockedXml);
+    for (const fs::path& map : {dir.path() / "map.tmj", dir.path() / "map.tmx",
+                                written("unlocked.tmj", unlocked), dir.path() / "unlocked.tmx"}) {
+        SCOPED_TRACE(map.string());
+        const LevelFile read = levelOfMap(map.string(), nullptr);
         EXPECT_EQ(read.error, "");
         EXPECT_EQ(formatLevel(read.grid), contentsOf(shipped));
     }
 }
 
 TEST_F(TiledStarts, MarkersMovedWithTheTerrainAreRefusedNamingHowFar) {
+    const int width = exported["width"], height = exported["height"];
+    const std::string size = std::to_string(width) + " × " + std::to_string(height);
     expectRefused(written("down.tmj", resized(0, 10)),
                   "the starts layer's markers stand 0, 10 blocks from where the game starts the "
                   "player: the terrain moved 10 blocks down under the fixed start; move it back "
-                  "with Map > Offset Map (0, -10) or put the markers back");
+                  "with Map > Resize Map, size " +
+                      size + " tiles, offset 0, -10 (or Edit > Undo)");
     // Growing to the left and up moves nothing that is already there.
     const LevelFile grown = levelOfMap(written("grown.tmj", resized(-4, -3)).string(), nullptr);
     EXPECT_EQ(grown.error, "");
@@ -116,11 +139,60 @@ TEST_F(TiledStarts, MarkersMovedWithTheTerrainAreRefusedNamingHowFar) {
     expectRefused(written("right.tmj", resized(3, 1)),
                   "the starts layer's markers stand 3, 1 blocks from where the game starts the "
                   "player: the terrain moved 3 blocks right and 1 block down under the fixed "
-                  "start; move it back with Map > Offset Map (-3, -1) or put the markers back");
+                  "start; move it back with Map > Resize Map, size " +
+                      size + " tiles, offset -3, -1 (or Edit > Undo)");
+}
+
+// The designer's slip as Tiled itself makes it, Map > Resize Map with an offset, in the real
+// Tiled; then the refusal's advice followed as written, in the real Tiled too: the map imports
+// as the level it was made from, byte for byte, its size included, and its starts stay locked.
+TEST_F(TiledStarts, TheRefusalsAdviceFollowedInTiledGivesTheLevelBack) {
+    if (!tiledInstalled()) {
+        GTEST_SKIP() << "Tiled is not installed (Debian package tiled): nothing checks that "
+                        "the advice gives the map back";
+    }
+    const int width = exported["width"], height = exported["height"];
+    const std::regex advice("Map > Resize Map, size (\\d+) × (\\d+) tiles, offset (-?\\d+), "
+                            "(-?\\d+) \\(or Edit > Undo\\)$");
+    struct Case {
+        const char* map;
+        int width, height, dx, dy; // the slip: grown, the terrain moved by the offset
+    };
+    for (const Case& slip :
+         {Case{"map.tmx", width, height + 10, 0, 10}, Case{"map.tmj", width + 3, height + 1, 3, 1},
+          Case{"map.tmx", width + 5, height, 5, 0}}) {
+        SCOPED_TRACE(std::string(slip.map) + " offset " + std::to_string(slip.dx) + ", " +
+                     std::to_string(slip.dy));
+        const fs::path map = dir.path() / slip.map;
+        const CommandRun fresh =
+            levelmapWithoutDisplay("--to-tiled " + quoted(fs::path(shipped)) + " " + quoted(map));
+        ASSERT_EQ(fresh.status, 0) << joined(fresh.lines);
+        const auto resize = [&map](int w, int h, int dx, int dy) {
+            const CommandRun tiled =
+                editedInTiled(map, "map.resize(Qt.size(" + std::to_string(w) + ", " +
+                                       std::to_string(h) + "), Qt.point(" + std::to_string(dx) +
+                                       ", " + std::to_string(dy) + "), false);");
+            ASSERT_EQ(tiled.status, 0) << "Tiled did not save the map\n" << printed(tiled);
+        };
+        resize(slip.width, slip.height, slip.dx, slip.dy);
+        const LevelFile slipped = levelOfMap(map.string(), nullptr);
+        std::smatch steps;
+        ASSERT_TRUE(std::regex_search(slipped.error, steps, advice)) << slipped.error;
+        resize(std::stoi(steps[1]), std::stoi(steps[2]), std::stoi(steps[3]), std::stoi(steps[4]));
+        const LevelFile back = levelOfMap(map.string(), nullptr);
+        EXPECT_EQ(back.error, "");
+        EXPECT_EQ(back.grid.size(), size_t(height));
+        EXPECT_EQ(back.grid.empty() ? 0 : back.grid[0].size(), size_t(width));
+        EXPECT_TRUE(formatLevel(back.grid) == contentsOf(shipped)) << "the level's codes differ";
+        const std::string saved = contentsOf(map);
+        EXPECT_TRUE(saved.find("not read back)\" locked=\"1\"") != std::string::npos ||
+                    Json::parse(saved)["layers"][1]["locked"] == true)
+            << "the starts layer is no longer locked";
+    }
 }
 
 // Tiled moves the terrain by whole tiles: one marker moved, or all by part of a block, were
-// dragged.
+// dragged, however little.
 TEST_F(TiledStarts, MarkersDraggedWithoutTheTerrainAreRefusedAsDragged) {
     struct Case {
         const char* name;
@@ -132,12 +204,22 @@ TEST_F(TiledStarts, MarkersDraggedWithoutTheTerrainAreRefusedAsDragged) {
     const Case cases[] = {
         {"the enemy's alone", 2, -8, 0,
          "the starts layer's marker \"" + enemy +
-             "\" stands -0.50, 0 blocks from where the game starts it, which is fixed: it was "
-             "moved 0.50 blocks left on its own; put it back (Edit > Undo, or a fresh export)"},
+             "\" was dragged 8 px left on its own: it marks a start fixed in the game; put it "
+             "back (Edit > Undo, or a fresh export)"},
+        {"the enemy's by a whole block", 2, 0, 16,
+         "the starts layer's marker \"" + enemy +
+             "\" was dragged 16 px down on its own: it marks a start fixed in the game; put it "
+             "back (Edit > Undo, or a fresh export)"},
         {"all by a quarter block", -1, 0, -4,
-         "the starts layer's markers stand 0, -0.25 blocks from where the game starts the player, "
-         "which is fixed: they were moved 0.25 blocks up; put them back (Edit > Undo, or a fresh "
-         "export)"},
+         "the starts layer's markers were dragged 4 px up: they mark the game's fixed starts; put "
+         "them back (Edit > Undo, or a fresh export)"},
+        {"all nudged", -1, 0.05, 0,
+         "the starts layer's markers were dragged 0.05 px right: they mark the game's fixed "
+         "starts; put them back (Edit > Undo, or a fresh export)"},
+        {"the enemy's nudged", 2, 0, -0.05,
+         "the starts layer's marker \"" + enemy +
+             "\" was dragged 0.05 px up on its own: it marks a start fixed in the game; put it "
+             "back (Edit > Undo, or a fresh export)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,9 +240,97 @@ TEST_F(TiledStarts, MarkersDraggedWithoutTheTerrainAreRefusedAsDragged) {
     xml.replace(y, 7, "y=\"910\"");
     writeText(dir.path() / "moved.tmx", xml);
     const LevelFile moved = levelOfMap((dir.path() / "moved.tmx").string(), nullptr);
-    EXPECT_NE(moved.error.find("stands 0, 10 blocks from where the game starts it"),
-              std::string::npos)
+    EXPECT_NE(moved.error.find("was dragged 160 px down on its own"), std::string::npos)
         << moved.error;
+}
+
+// A marker is matched by its name and the whole of its box: what else a designer can change in
+// Tiled is named as such, and so is a second layer of that name; the layer's offset counts, as
+// Tiled draws the markers there.
+TEST_F(TiledStarts, MarkersChangedInAnyOtherWayAreNamedForWhatChanged) {
+    const Json& markers = exported["layers"][1]["objects"];
+    const std::string player = markers[0]["name"], enemy = markers[2]["name"];
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> change; // to the starts layer
+        std::string because;
+    };
+    const Case cases[] = {
+        {"resized", [](Json& layer) { layer["objects"][2]["width"] = 64; },
+         "the starts layer's marker \"" + enemy +
+             "\" was resized from 48.48 × 48 to 64 × 48 px: its size is the game's, fixed; put "
+             "it back (Edit > Undo, or a fresh export)"},
+        {"rotated", [](Json& layer) { layer["objects"][0]["rotation"] = 90; },
+         "the starts layer's marker \"" + player +
+             "\" was rotated 90°: the game's starts stand upright; put it back (Edit > Undo, or "
+             "a fresh export)"},
+        {"turned all the way round", [](Json& layer) { layer["objects"][0]["rotation"] = 360; },
+         ""},
+        {"renamed", [](Json& layer) { layer["objects"][2]["name"] = "enemy"; },
+         "the starts layer's marker \"" + enemy +
+             "\" was renamed \"enemy\": its name says which fixed start it marks; put it back "
+             "(Edit > Undo, or a fresh export)"},
+        {"one added",
+         [](Json& layer) {
+             layer["objects"].push_back(
+                 {{"id", 9}, {"name", "note"}, {"x", 0}, {"y", 0}, {"width", 5}, {"height", 5}});
+         },
+         "the starts layer holds \"note\", which the export did not write: the layer marks the "
+         "game's fixed starts alone; delete it, or move it to a layer of its own"},
+        {"one copied", [](Json& layer) { layer["objects"].push_back(layer["objects"][2]); },
+         "the starts layer holds a second marker \"" + enemy +
+             "\", which the export did not write: delete it (Edit > Undo, or a fresh export)"},
+        {"the layer offset",
+         [](Json& layer) {
+             layer["offsetx"] = 16;
+             layer["offsety"] = 0.5;
+         },
+         "the starts layer is offset by 16, 0.5 px, so Tiled draws its markers away from the "
+         "game's fixed starts; set its offset back to 0, 0 (Layer Properties), and that of any "
+         "group around it"},
+        {"the layer offset and the markers moved back",
+         [](Json& layer) {
+             layer["offsetx"] = 16;
+             for (Json& marker : layer["objects"]) {
+                 marker["x"] = marker["x"].get<double>() - 16;
+             }
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json map = exported;
+        c.change(map["layers"][1]);
+        if (c.because.empty()) {
+            EXPECT_EQ(levelOfMap(written("changed.tmj", map).string(), nullptr).error, "");
+        } else {
+            expectRefused(written("changed.tmj", map), c.because);
+        }
+    }
+    // A second starts layer, one marker moved on it: not the terrain moving, in either format.
+    Json twoLayers = exported;
+    Json copy = twoLayers["layers"][1];
+    copy["id"] = 7;
+    copy["objects"][0]["x"] = copy["objects"][0]["x"].get<double>() + 400;
+    twoLayers["layers"].push_back(copy);
+    const std::string twice = "the map has 2 layers named \"starts (fixed in the game, not read "
+                              "back)\", where the export writes one, locked: remove the one you "
+                              "added (Layer > Remove Layer)";
+    expectRefused(written("two.tmj", twoLayers), twice);
+    std::string xml = contentsOf(dir.path() / "map.tmx");
+    const size_t from = xml.find("<objectgroup id=\"2\"");
+    const size_t to = xml.find("</objectgroup>", from) + std::string("</objectgroup>").size();
+    xml.insert(to, "<group name=\"old\">" + xml.substr(from, to - from) + "</group>");
+    writeText(dir.path() / "two.tmx", xml);
+    expectRefused(dir.path() / "two.tmx", twice);
+    // The XML form's turn and offset are read as the JSON's are.
+    xml = contentsOf(dir.path() / "map.tmx");
+    xml.replace(xml.find(" width=\"96.9697\""), 0, " rotation=\"-45\"");
+    writeText(dir.path() / "rotated.tmx", xml);
+    expectRefused(dir.path() / "rotated.tmx",
+                  "the starts layer's marker \"" + player +
+                      "\" was rotated -45°: the game's starts stand upright; put it back (Edit > "
+                      "Undo, or a fresh export)");
 }
 
 TEST_F(TiledStarts, AMapWithoutTheStartsLayerIsTakenAsBefore) {

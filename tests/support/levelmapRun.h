@@ -18,6 +18,17 @@ inline CommandRun levelmapWithoutDisplay(const std::string& args) {
     return runCommand("env -u DISPLAY " + shellQuoted(LEVELMAP_PATH) + " " + args);
 }
 
+// The picture a report's "picture: PATH (the search at 1/60 s frames)" line names, or an empty
+// path when the line is none.
+inline std::filesystem::path picturePathIn(const std::string& line) {
+    const std::string prefix = "picture: ", shows = " (the search at ";
+    const size_t end = line.rfind(shows);
+    if (line.rfind(prefix, 0) != 0 || end == std::string::npos) {
+        return std::filesystem::path();
+    }
+    return line.substr(prefix.size(), end - prefix.size());
+}
+
 inline std::string joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {

@@ -1,14 +1,20 @@
 #include "fromTiledCommand.h"
 
 #include "level/levelWriter.h"
+#include "outputPath.h"
 #include "reportCommand.h"
 #include "tiled/tiledLevel.h"
 #include "toolStatus.h"
 
-int levelFromTiled(const std::string& mapPath, const std::string& levelPath, float frameTime) {
+int levelFromTiled(const std::string& mapPath, const std::string& levelPath,
+                   const std::vector<float>& frameTimes) {
     const LevelFile level = levelOfMap(mapPath);
     if (!level.error.empty()) {
         return unusableBecause(level.error);
+    }
+    const std::string notOutput = whyNotOutput(levelPath, OutputKind::level, {mapPath});
+    if (!notOutput.empty()) {
+        return unusableBecause(notOutput);
     }
     // The report runs after the write, so whatever would stop it is asked first: status 2 always
     // means the level was left as it was.
@@ -21,5 +27,5 @@ int levelFromTiled(const std::string& mapPath, const std::string& levelPath, flo
     if (!failure.empty()) {
         return unusableBecause(failure);
     }
-    return reportOnWrittenLevel(levelPath, frameTime);
+    return reportOnWrittenLevel(levelPath, frameTimes);
 }

@@ -1,15 +1,10 @@
 // levelmap: draws a level as a picture, checks that it can be played, and takes it to and from
 // the Tiled map editor.
 //
-//   levelmap [--frame-time SECONDS] LEVEL [MAP.png]
-//   levelmap --legend LEGEND.png
-//   levelmap --to-tiled LEVEL MAP.tmx|MAP.tmj|MAP.json [TILESET.tsx] [--markers-from EARLIER]
-//   levelmap [--frame-time SECONDS] --from-tiled MAP LEVEL
-//   levelmap --autotile LEVEL
-//   levelmap --tiled-rules FOLDER [TILESET.tsx]
-//   levelmap --stage MAP LEVEL
-//   levelmap --stage-from-here MAP LEVEL
-//   levelmap --help | -h
+// Its modes, one line each, are in the usage, which levelmap --help prints. The report's search
+// runs at each frame time players' displays give the game, or at the one --frame-time names. Any
+// argument that starts with "-" and is not one of the tool's options is refused, never read as a
+// file: a file of such a name is ./-NAME.
 //
 // Runs from the build's bin/, like the game, and reads the terrain sheet and the tileset
 // (../terrainFile/terrain.tsx unless named) where the game finds its files. The report is a few
@@ -25,38 +20,112 @@
 #include "toTiledCommand.h"
 #include "toolStatus.h"
 
+#include "report/levelReport.h"
+
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iomanip>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-constexpr float defaultFrameTime = 1.0f / 60.0f; // s, the game's usual frame
 const char* const defaultTileset = "../terrainFile/terrain.tsx";
 
-// Asked for, the usage is the answer: standard output and status 0. Otherwise it says why the
-// arguments were not taken.
-int usage(std::ostream& out = std::cerr, int status = ToolStatus::unusable) {
-    out << "usage: levelmap [--frame-time SECONDS] LEVEL [MAP.png] | levelmap --legend "
-           "LEGEND.png | levelmap --to-tiled LEVEL MAP.tmx|.tmj [TILESET.tsx] [--markers-from "
-           "EARLIER] | levelmap "
-           "[--frame-time SECONDS] --from-tiled MAP LEVEL | levelmap --autotile LEVEL | levelmap "
-           "--tiled-rules FOLDER [TILESET.tsx] | levelmap --stage MAP LEVEL | levelmap "
-           "--stage-from-here MAP LEVEL | levelmap --help"
-        << std::endl;
-    return status;
+// Each mode: the option that picks it (none for the report), its arguments and what it does.
+struct Mode {
+    const char* option;
+    const char* synopsis;
+    const char* does;
+};
+const Mode modes[] = {
+    {"", "levelmap [--frame-time SECONDS] LEVEL [MAP.png]", "reports on a level, draws its map"},
+    {"--legend", "levelmap --legend LEGEND.png", "draws the tile legend"},
+    {"--to-tiled", "levelmap --to-tiled LEVEL MAP.tmx|.tmj|.json [TILESET.tsx]",
+     "writes a Tiled map of a level"},
+    {"--markers-from", "levelmap --to-tiled LEVEL MAP [TILESET] --markers-from OLD",
+     "the same, with OLD's markers"},
+    {"--from-tiled", "levelmap [--frame-time SECONDS] --from-tiled MAP LEVEL",
+     "writes a map's level, reports on it"},
+    {"--autotile", "levelmap --autotile LEVEL", "picks each block's tile anew"},
+    {"--tiled-rules", "levelmap --tiled-rules FOLDER [TILESET.tsx]",
+     "writes AutoMapping rules for Tiled"},
+    {"--stage", "levelmap --stage MAP LEVEL", "writes a map's level, auto-tiled"},
+    {"--stage-from-here", "levelmap --stage-from-here MAP LEVEL",
+     "the same, started at its marker"},
+    {"--help", "levelmap --help | -h", "prints this"},
+};
+// The options that pick no mode of their own.
+const char* const frameTimeOption = "--frame-time";
+const char* const shortHelp = "-h";
+
+bool isOption(const std::string& arg) {
+    if (arg == frameTimeOption || arg == shortHelp) {
+        return true;
+    }
+    return std::any_of(std::begin(modes), std::end(modes), [&](const Mode& mode) {
+        return *mode.option != '\0' && arg == mode.option;
+    });
+}
+
+// The whole usage, one line a mode, on standard output: asked for, it is the answer.
+int printUsage() {
+    size_t widest = 0;
+    for (const Mode& mode : modes) {
+        widest = std::max(widest, std::strlen(mode.synopsis));
+    }
+    const char* lead = "usage: ";
+    for (const Mode& mode : modes) {
+        std::cout << lead << std::left << std::setw(static_cast<int>(widest)) << mode.synopsis
+                  << "  " << mode.does << "\n";
+        lead = "       ";
+    }
+    std::cout << std::flush;
+    return ToolStatus::fine;
+}
+
+// Arguments that make no command: the usage of the mode they were meant for, in one line.
+int usage(const std::string& option = "") {
+    const Mode* meant = std::find_if(std::begin(modes), std::end(modes),
+                                     [&](const Mode& mode) { return option == mode.option; });
+    if (meant == std::end(modes)) {
+        meant = std::begin(modes);
+    }
+    std::cerr << "usage: " << meant->synopsis << "; levelmap --help lists every mode" << std::endl;
+    return ToolStatus::unusable;
+}
+
+// The first argument that looks like an option and is none of the tool's, never to be read as
+// a file; the seconds after --frame-time may be anything.
+std::optional<std::string> unknownOption(const std::vector<std::string>& args) {
+    for (size_t at = 0; at < args.size(); ++at) {
+        if (args[at] == frameTimeOption) {
+            ++at;
+        } else if (!args[at].empty() && args[at][0] == '-' && !isOption(args[at])) {
+            return args[at];
+        }
+    }
+    return std::nullopt;
 }
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        return usage(std::cout, ToolStatus::fine);
+    const std::optional<std::string> unknown = unknownOption(args);
+    if (unknown) {
+        return unusableBecause("unknown option " + excerpt(*unknown) +
+                               "; levelmap --help lists every mode");
+    }
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == shortHelp)) {
+        return printUsage();
     }
     if (args.size() == 2 && args[0] == "--legend") {
         return drawLegend(args[1]);
     }
-    // --markers-from EARLIER comes last, after the tileset when one is named.
+    // --markers-from OLD comes last, after the tileset when one is named.
     const bool keepsMarkers = args.size() >= 5 && args[args.size() - 2] == "--markers-from";
     const size_t toTiledArgs = args.size() - (keepsMarkers ? 2 : 0);
     if ((toTiledArgs == 3 || toTiledArgs == 4) && args[0] == "--to-tiled") {
@@ -75,21 +144,22 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == "--stage-from-here") {
         return stageLevelToPlayFromHere(args[1], args[2]);
     }
-    float frameTime = defaultFrameTime;
-    if (args.size() >= 2 && args[0] == "--frame-time") {
+    std::vector<float> frameTimes = playersFrameTimes;
+    if (!args.empty() && args[0] == frameTimeOption) {
         char* end = nullptr;
-        frameTime = std::strtof(args[1].c_str(), &end);
-        if (*end != '\0' || !(frameTime > 0.0f && frameTime <= 1.0f)) {
+        const float frameTime = args.size() < 2 ? 0.0f : std::strtof(args[1].c_str(), &end);
+        if (args.size() < 2 || *end != '\0' || !(frameTime > 0.0f && frameTime <= 1.0f)) {
             return usage();
         }
+        frameTimes = {frameTime};
         args.erase(args.begin(), args.begin() + 2);
     }
     if (args.size() == 3 && args[0] == "--from-tiled") {
-        return levelFromTiled(args[1], args[2], frameTime);
+        return levelFromTiled(args[1], args[2], frameTimes);
     }
-    if (args.empty() || args.size() > 2 || args[0].rfind("--", 0) == 0) {
-        return usage();
+    if (args.empty() || args.size() > 2 || isOption(args[0])) {
+        return usage(args.empty() ? "" : args[0]);
     }
     return reportOnLevel(
-        args[0], args.size() == 2 ? std::optional<std::string>(args[1]) : std::nullopt, frameTime);
+        args[0], args.size() == 2 ? std::optional<std::string>(args[1]) : std::nullopt, frameTimes);
 }

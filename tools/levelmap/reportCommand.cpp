@@ -3,6 +3,8 @@
 #include "level/levelFile.h"
 #include "level/levelWriter.h"
 #include "level/oneLine.h"
+#include "level/textHash.h"
+#include "outputPath.h"
 #include "report/blockBuffersOff.h"
 #include "report/levelPictures.h"
 #include "report/levelReport.h"
@@ -14,8 +16,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -68,13 +68,7 @@ std::string pathHash(const fs::path& levelPath) {
     if (noPath) {
         absolute = fs::absolute(levelPath).lexically_normal();
     }
-    std::uint32_t hash = 2166136261u;
-    for (const char c : absolute.string()) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08x", hash);
-    return digits;
+    return textHash(absolute.string());
 }
 
 // A failing report with no picture asked for draws one named after the level file and its path.
@@ -98,16 +92,17 @@ std::string cannotWriteInto(const fs::path& picture, const fs::path& folder) {
     while (!fs::exists(existing, error) && !error && existing.has_relative_path()) {
         existing = existing.parent_path().empty() ? fs::path(".") : existing.parent_path();
     }
+    // The kernel's own files first: there the permissions say nothing true about writing.
+    if (!error && onSystemFilesystem(existing)) {
+        return cannotBecause(picture,
+                             existing.string() + " is on a filesystem of the system's own files");
+    }
     if (!error && !fs::is_directory(existing, error) && !error) {
         return cannotBecause(picture, existing.string() + " is not a folder");
     }
     if (error || access(existing.c_str(), W_OK | X_OK) != 0) {
         return cannotBecause(picture, existing.string() + ": " +
                                           (error ? error.message() : std::strerror(errno)));
-    }
-    if (onSystemFilesystem(existing)) {
-        return cannotBecause(picture,
-                             existing.string() + " is on a filesystem of the system's own files");
     }
     return "";
 }
@@ -158,7 +153,11 @@ std::string whyReportCannotRun(const std::string& levelPath,
     if (readSheet().empty()) {
         return sheetUnreadable();
     }
-    const std::string noPlace = cannotWritePicture(picturePathFor(levelPath, mapPath));
+    const fs::path picture = picturePathFor(levelPath, mapPath);
+    std::string noPlace = cannotWritePicture(picture);
+    noPlace = noPlace.empty()
+                  ? whyNotOutput(picture, OutputKind::picture, {levelPath, terrainSheet})
+                  : noPlace;
     return noPlace.empty() ? whyNoGlContext() : noPlace;
 }
 
@@ -166,6 +165,10 @@ int drawLegend(const std::string& path) {
     const Picture sheet = readSheet();
     if (sheet.empty()) {
         return unusableBecause(sheetUnreadable());
+    }
+    const std::string notOutput = whyNotOutput(path, OutputKind::picture, {terrainSheet});
+    if (!notOutput.empty()) {
+        return unusableBecause(notOutput);
     }
     const std::string failure = drawTileLegend(sheet).writePng(path);
     return failure.empty() ? ToolStatus::fine : unusableBecause(failure);
@@ -177,7 +180,7 @@ namespace {
 enum class LateFailure { refuses, isNoted };
 
 int reportWith(const std::string& levelPath, const std::optional<std::string>& mapPath,
-               float frameTime, LateFailure late) {
+               const std::vector<float>& frameTimes, LateFailure late) {
     // On a level just written, a report that cannot run after all (the files changed under it)
     // leaves the level unchecked: that is not playable as far as anyone knows, and not a refusal.
     const auto cannotReport = [&](const std::string& why) {
@@ -207,7 +210,7 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
     std::ostream out(std::cout.rdbuf());
     LevelReport report;
     captureStdout([&] {
-        report = checkLevel(level.grid, *world, frameTime, [&](const ReportLine& line) {
+        report = checkLevel(level.grid, *world, frameTimes, [&](const ReportLine& line) {
             out << (line.holds ? "ok    " : "FAIL  ") << line.text << std::endl;
         });
     });
@@ -230,6 +233,7 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
     }
     if (!report.allHold()) {
         out << picturePrefix << printable(fs::absolute(picturePath).lexically_normal().string())
+            << " (the search at " << frameTimesText({report.pictureFrameTime}) << " frames)"
             << std::endl;
     }
     return status;
@@ -237,10 +241,10 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
 } // namespace
 
 int reportOnLevel(const std::string& levelPath, const std::optional<std::string>& mapPath,
-                  float frameTime) {
-    return reportWith(levelPath, mapPath, frameTime, LateFailure::refuses);
+                  const std::vector<float>& frameTimes) {
+    return reportWith(levelPath, mapPath, frameTimes, LateFailure::refuses);
 }
 
-int reportOnWrittenLevel(const std::string& levelPath, float frameTime) {
-    return reportWith(levelPath, std::nullopt, frameTime, LateFailure::isNoted);
+int reportOnWrittenLevel(const std::string& levelPath, const std::vector<float>& frameTimes) {
+    return reportWith(levelPath, std::nullopt, frameTimes, LateFailure::isNoted);
 }

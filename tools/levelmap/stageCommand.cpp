@@ -1,5 +1,6 @@
 #include "stageCommand.h"
 
+#include "outputPath.h"
 #include "playMarker.h"
 
 #include "actorMotion.h"
@@ -85,6 +86,10 @@ int stage(const std::string& mapPath, const std::string& levelPath, bool fromMar
     const LevelOfMap read = levelAndObjectsOfMap(mapPath);
     if (!read.level.error.empty()) {
         return unusableBecause(read.level.error);
+    }
+    const std::string notOutput = whyNotOutput(levelPath, OutputKind::level, {mapPath});
+    if (!notOutput.empty()) {
+        return unusableBecause(notOutput);
     }
     TileGrid grid = autoTile(read.level.grid);
     const std::vector<PlayMarker> markers =

@@ -2,14 +2,19 @@
 
 #include "level/autoTileRules.h"
 #include "level/levelWriter.h"
+#include "level/textHash.h"
+#include "outputPath.h"
 #include "tiled/terrainTileset.h"
 #include "tiled/tiledFile.h"
 #include "toolStatus.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +29,11 @@ constexpr int rulePitch = 4; // cells
 const char* const ruleMapName = "autotile-rules.tmx";
 const char* const rulesListName = "rules.txt";
 const char* const rulesListMark = "# Written by levelmap --tiled-rules";
+// What the tool's own rules.txt says below its first line, which carries this text's checksum.
+const std::string rulesListBody = std::string(ruleMapName) + "\n";
+// The whole file as levelmap wrote it before its first line carried a checksum.
+const std::string uncheckedRulesList =
+    std::string(rulesListMark) + ": the auto-tiler's rules.\n" + rulesListBody;
 const char* const terrainLayer = "terrain"; // the one tile layer of the level tool's maps
 // Tiled marks a rule's region with any tile; the sheet's first one will do.
 constexpr unsigned int regionMark = 1;
@@ -156,8 +166,26 @@ std::string notAFolder(const std::string& folder) {
     return std::string();
 }
 
-// A rules.txt this tool wrote starts with this line; any other is the designer's own.
-bool writtenHere(const std::string& rulesText) {
+// The first line of the tool's own rules.txt over a body: while the body matches its checksum,
+// the file is as the tool wrote it, and a newer one may take its place.
+std::string rulesListHeader(const std::string& body) {
+    return std::string(rulesListMark) + " (checksum " + textHash(body) +
+           "): the auto-tiler's rules. A file changed below this line is left as it is.\n";
+}
+
+// Whether rules.txt is as this tool wrote it, by this version or an earlier one; a file changed
+// since is the designer's.
+bool asWrittenHere(const std::string& rulesText) {
+    const size_t lineEnd = rulesText.find('\n');
+    if (lineEnd == std::string::npos) {
+        return false;
+    }
+    const std::string body = rulesText.substr(lineEnd + 1);
+    return rulesText.compare(0, lineEnd + 1, rulesListHeader(body)) == 0 ||
+           rulesText == uncheckedRulesList;
+}
+
+bool markedHere(const std::string& rulesText) {
     return rulesText.rfind(rulesListMark, 0) == 0;
 }
 
@@ -176,11 +204,32 @@ bool namesRuleMap(const std::string& rulesText) {
     return false;
 }
 
-std::string contentsOf(const fs::path& path) {
+// Empty, with the file's bytes in text, when rules.txt is missing or a plain file that can be
+// read; otherwise what it is, in one line.
+std::string readRulesList(const std::string& path, bool& exists, std::string& text) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    exists = fs::exists(status);
+    if (!exists) {
+        return error && error != std::errc::no_such_file_or_directory
+                   ? path + ": cannot be looked at: " + error.message()
+                   : std::string();
+    }
+    if (!fs::is_regular_file(status)) {
+        return path + ": " +
+               (fs::is_directory(status) ? "a folder" : "something else (a device or a pipe)") +
+               " where Tiled looks for the rules file, so nothing was written; move it aside "
+               "and run this again";
+    }
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::ostringstream read;
+    read << in.rdbuf();
+    if (!in || in.bad()) {
+        return path + ": cannot be read (" + std::strerror(errno) +
+               "), so nothing was written; make it readable, or move it aside, and run this again";
+    }
+    text = read.str();
+    return std::string();
 }
 } // namespace
 
@@ -207,19 +256,23 @@ int writeTiledRules(const std::string& folder, const std::string& tilesetPath) {
     const std::string mapPath = (folderPath / ruleMapName).string();
     const std::string rulesPath = (folderPath / rulesListName).string();
     // Every refusal is decided before either file is written.
-    bool writeRules = true;
-    if (fs::exists(rulesPath, error)) {
-        const std::string rules = contentsOf(rulesPath);
-        if (!writtenHere(rules)) {
-            if (!namesRuleMap(rules)) {
-                return unusableBecause(
-                    rulesPath +
-                    ": your own rules file, not one levelmap wrote, so neither it nor " +
-                    ruleMapName + " was touched; to keep both, add the line " + ruleMapName +
-                    " to it and run this again, or move it aside and run this again");
-            }
-            writeRules = false; // it lists the rule map: the designer's file stays as it is
-        }
+    bool exists = false;
+    std::string rules;
+    const std::string unreadable = readRulesList(rulesPath, exists, rules);
+    if (!unreadable.empty()) {
+        return unusableBecause(unreadable);
+    }
+    const bool writeRules = !exists || asWrittenHere(rules);
+    if (!writeRules && !namesRuleMap(rules)) {
+        return unusableBecause(
+            rulesPath + ": your own rules file, not one levelmap wrote, so neither it nor " +
+            ruleMapName + " was touched; to keep both, add the line " + ruleMapName +
+            " to it and run this again, or move it aside and "
+            "run this again");
+    }
+    const std::string notRuleMap = whyNotOutput(mapPath, OutputKind::tiledMap, {tilesetPath});
+    if (!notRuleMap.empty()) {
+        return unusableBecause(notRuleMap);
     }
     std::vector<std::string> written = {mapPath};
     if (writeRules) {
@@ -237,10 +290,21 @@ int writeTiledRules(const std::string& folder, const std::string& tilesetPath) {
         return unusableBecause(failure);
     }
     // Only a failure of the disk itself can stop this one now; the line then says what is new.
-    failure = writeRules
-                  ? replaceFile(rulesPath, std::string(rulesListMark) +
-                                               ": the auto-tiler's rules.\n" + ruleMapName + "\n")
-                  : std::string();
-    return failure.empty() ? ToolStatus::fine
-                           : unusableBecause(failure + "; " + mapPath + " is new already");
+    failure = writeRules ? replaceFile(rulesPath, rulesListHeader(rulesListBody) + rulesListBody)
+                         : std::string();
+    if (!failure.empty()) {
+        return unusableBecause(failure + "; " + mapPath + " is new already");
+    }
+    // The designer changed the tool's own file: it stays theirs, and the rules it lists are new.
+    if (!writeRules && markedHere(rules)) {
+        std::cerr << "levelmap: "
+                  << printable(rulesPath +
+                               ": changed since levelmap wrote it, so it was left as "
+                               "it is; the new rules are in " +
+                               ruleMapName +
+                               ", which it lists (for levelmap's own rules.txt, move it aside "
+                               "and run this again)")
+                  << std::endl;
+    }
+    return ToolStatus::fine;
 }

@@ -2,6 +2,7 @@
 
 #include "level/levelFile.h"
 #include "level/levelWriter.h"
+#include "outputPath.h"
 #include "playMarker.h"
 #include "tiled/tiledFile.h"
 #include "tiled/tiledLevel.h"
@@ -40,6 +41,11 @@ int levelToTiled(const std::string& levelPath, const std::string& mapPath,
     LevelAsMap asMap = mapOfLevel(level.grid, relativeTo(mapPath, tilesetPath));
     if (!asMap.error.empty()) {
         return unusableBecause(levelPath + ": " + asMap.error);
+    }
+    const std::string notOutput =
+        whyNotOutput(mapPath, OutputKind::tiledMap, {levelPath, tilesetPath});
+    if (!notOutput.empty()) {
+        return unusableBecause(notOutput);
     }
     if (!markersFrom.empty()) {
         KeptMarkers kept = markersToKeep(markersFrom);

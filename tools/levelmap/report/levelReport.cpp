@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <sstream>
 
 namespace {
@@ -93,34 +95,106 @@ std::string placeOf(const LevelCells& cells, const c2AABB& body) {
     return text.str();
 }
 
-ReportLine searchLine(World& world, const ReachLimits& limits, JumpReach reach, float frameTime,
-                      LevelReport& report) {
-    Player player(SceneStart::playerStart, SceneStart::playerSize);
-    Enemy enemy(SceneStart::enemyStart, SceneStart::enemySize);
-    ReachSearch search(world, limits, frameTime);
-    const bool reached = search.land(player, enemy) && search.reachEnd(player, enemy, +1) &&
-                         search.reachEnd(player, enemy, -1);
-    report.reached = search.reached();
-    report.stuck = search.stuck();
-    std::ostringstream text;
-    text << "play-through search at " << frameTimeText(frameTime) << " frames: ";
-    if (reached) {
-        text << "reaches the right end and then the left end";
-        return {true, text.str()};
+// What one search found, at one frame time.
+struct SearchRun {
+    float frameTime;
+    bool reached;
+    std::string alike;   // runs that failed for the same reason have the same text here
+    std::string outcome; // what the line says after the frame times
+    ReachedRegion region;
+    StuckPlace stuck;
+};
+
+// The search at frameTime on copies of the world and the actors. A frame swaps the blocks it
+// may meet into its world's list, so each search needs a list of its own; the blocks themselves
+// are only read, and the actors' sprite sheets only read from.
+SearchRun searchAt(const World& world, const Player& startPlayer, const Enemy& startEnemy,
+                   const ReachLimits& limits, JumpReach reach, float frameTime) {
+    World own = world;
+    Player player = startPlayer;
+    Enemy enemy = startEnemy;
+    ReachSearch search(own, limits, frameTime);
+    SearchRun run{frameTime, false, "", "", ReachedRegion(), StuckPlace()};
+    run.reached = search.land(player, enemy) && search.reachEnd(player, enemy, +1) &&
+                  search.reachEnd(player, enemy, -1);
+    run.region = search.reached();
+    run.stuck = search.stuck();
+    if (run.reached) {
+        run.outcome = "reaches the right end and then the left end";
+        return run;
     }
-    text << "fails, " << search.fault();
+    const LevelCells cells(own);
     const StuckPlace& stuck = search.stuck();
-    const LevelCells cells(world);
+    const std::string why =
+        stuck.towardEnd == 0 ? "" : whyStuck(cells, stuck.body, stuck.towardEnd, reach);
+    run.alike = why.empty() ? search.fault().substr(0, search.fault().find(" (")) : why;
+    std::ostringstream text;
+    text << "fails, " << search.fault();
     if (stuck.towardEnd == 0) {
         text << "; there: " << placeOf(cells, stuck.body);
-        return {false, text.str()};
+    } else {
+        text << "; nearest it gets: " << placeOf(cells, stuck.body);
+        if (!why.empty()) {
+            text << ", where " << why;
+        }
     }
-    text << "; nearest it gets: " << placeOf(cells, stuck.body);
-    const std::string why = whyStuck(cells, stuck.body, stuck.towardEnd, reach);
-    if (!why.empty()) {
-        text << ", where " << why;
+    run.outcome = text.str();
+    return run;
+}
+
+// The searches at every frame time, run at once; then their lines, one for the runs that ended
+// alike.
+std::vector<ReportLine> searchLines(const World& world, const ReachLimits& limits, JumpReach reach,
+                                    const std::vector<float>& frameTimes, LevelReport& report) {
+    const Player player(SceneStart::playerStart, SceneStart::playerSize);
+    const Enemy enemy(SceneStart::enemyStart, SceneStart::enemySize);
+    std::vector<std::future<SearchRun>> running;
+    for (const float frameTime : frameTimes) {
+        running.push_back(std::async(std::launch::async, searchAt, std::cref(world),
+                                     std::cref(player), std::cref(enemy), limits, reach,
+                                     frameTime));
     }
-    return {false, text.str()};
+    std::vector<SearchRun> runs;
+    for (std::future<SearchRun>& run : running) {
+        runs.push_back(run.get());
+    }
+    const auto failed =
+        std::find_if(runs.begin(), runs.end(), [](const SearchRun& run) { return !run.reached; });
+    const SearchRun& shown = failed != runs.end() ? *failed : runs.front();
+    report.reached = shown.region;
+    report.stuck = shown.stuck;
+    report.pictureFrameTime = shown.frameTime;
+
+    std::vector<ReportLine> lines;
+    std::vector<bool> told(runs.size(), false);
+    for (size_t first = 0; first < runs.size(); ++first) {
+        if (told[first]) {
+            continue;
+        }
+        std::vector<float> alike;
+        for (size_t other = first; other < runs.size(); ++other) {
+            if (runs[other].reached == runs[first].reached &&
+                runs[other].alike == runs[first].alike) {
+                told[other] = true;
+                alike.push_back(runs[other].frameTime);
+            }
+        }
+        lines.push_back({runs[first].reached, "play-through search at " + frameTimesText(alike) +
+                                                  " frames: " + runs[first].outcome});
+    }
+    return lines;
+}
+
+// "1/60" for a whole number of frames a second, "0.025" otherwise.
+std::string frameTimeNumber(float frameTime) {
+    const float perSecond = 1.0f / frameTime;
+    std::ostringstream text;
+    if (std::fabs(perSecond - std::round(perSecond)) < 1e-3f) {
+        text << "1/" << std::lround(perSecond);
+    } else {
+        text << frameTime;
+    }
+    return text.str();
 }
 } // namespace
 
@@ -129,18 +203,19 @@ bool LevelReport::allHold() const {
                        [](const ReportLine& line) { return line.holds; });
 }
 
-std::string frameTimeText(float frameTime) {
-    const float perSecond = 1.0f / frameTime;
-    std::ostringstream text;
-    if (std::fabs(perSecond - std::round(perSecond)) < 1e-3f) {
-        text << "1/" << std::lround(perSecond) << " s";
-    } else {
-        text << frameTime << " s";
+std::string frameTimesText(const std::vector<float>& frameTimes) {
+    std::string text;
+    for (size_t at = 0; at < frameTimes.size(); ++at) {
+        text += (at == 0                       ? ""
+                 : at + 1 == frameTimes.size() ? " and "
+                                               : ", ") +
+                frameTimeNumber(frameTimes[at]);
     }
-    return text.str();
+    return text + " s";
 }
 
-LevelReport checkLevel(const TileGrid& grid, World& world, float frameTime,
+LevelReport checkLevel(const TileGrid& grid, const World& world,
+                       const std::vector<float>& frameTimes,
                        const std::function<void(const ReportLine&)>& decided) {
     LevelReport report;
     const auto add = [&](const ReportLine& line) {
@@ -160,6 +235,9 @@ LevelReport checkLevel(const TileGrid& grid, World& world, float frameTime,
     const Enclosure enclosure = enclosureOf(blocks, start, groundUnder(blocks, start), reach);
     add(closedLine(enclosure, reach));
 
-    add(searchLine(world, reachLimitsOf(blocks, enclosure, reach), reach, frameTime, report));
+    for (const ReportLine& line :
+         searchLines(world, reachLimitsOf(blocks, enclosure, reach), reach, frameTimes, report)) {
+        add(line);
+    }
     return report;
 }

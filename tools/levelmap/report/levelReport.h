@@ -14,23 +14,37 @@ struct ReportLine {
     std::string text;
 };
 
+// The frame times, s, the play-through search runs at unless one is asked for. The game's frame
+// lasts as long as the display's refresh and its jump arc changes with it: 1/240 for the fastest
+// displays, 1/144 for the common fast one, 1/60 for most, 1/30 for a weak machine. Between them
+// the arc changes little; a ledge's corner can still let one rate through where the next is
+// stopped, so these are the ones a level must pass at.
+inline const std::vector<float> playersFrameTimes = {1.0f / 240, 1.0f / 144, 1.0f / 60, 1.0f / 30};
+
 // What the level tool says about a level: its size; ground under the player's start; whether
-// it is closed within reach; whether the play-through search reaches both of its ends.
-// With the lines, where the play-through search went, for a picture of it.
+// it is closed within reach; whether the play-through search reaches both of its ends, at each
+// frame time. With the lines, where one of the searches went, for a picture of it.
 struct LevelReport {
     std::vector<ReportLine> lines;
-    ReachedRegion reached; // empty when the search did not run
-    StuckPlace stuck;      // not found when the search reached both ends, or did not run
+    ReachedRegion reached;         // empty when the search did not run
+    StuckPlace stuck;              // not found when the search reached both ends, or did not run
+    float pictureFrameTime = 0.0f; // the search reached and stuck are of: the first that failed
 
     bool allHold() const;
 };
 
 // Checks the level that world was built from (grid is the same file, read by readLevelFile),
-// with the game's actors placed where the game places them and the search stepping at
-// frameTime. Each line goes to decided as soon as it is known, before the next is worked out.
-// Needs a current GL context: the actors make GL objects.
-LevelReport checkLevel(const TileGrid& grid, World& world, float frameTime,
+// with the game's actors placed where the game places them and a search stepping at each of
+// frameTimes (at least one), all at once, each on its own copy of the world and the actors. The
+// searches that end alike share one line, which names their frame times: those that reach both
+// ends, and those stopped by one reason (or, where none is read, by one kind of broken limit), each
+// line in the order of its first frame time; a shared line names where the first of them got stuck.
+// Each line goes to decided as soon as it is known. Needs a current GL context: the actors make GL
+// objects, before the searches start.
+LevelReport checkLevel(const TileGrid& grid, const World& world,
+                       const std::vector<float>& frameTimes,
                        const std::function<void(const ReportLine&)>& decided);
 
-// "1/60 s" for a whole number of frames a second, "0.025 s" otherwise.
-std::string frameTimeText(float frameTime);
+// "1/60 s" for a whole number of frames a second, "0.025 s" otherwise; for several,
+// "1/144, 1/60 and 0.025 s".
+std::string frameTimesText(const std::vector<float>& frameTimes);

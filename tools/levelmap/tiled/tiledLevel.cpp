@@ -153,15 +153,7 @@ std::string mapProblem(const TiledMap& map) {
     if (!layer.data.error.empty()) {
         return "layer \"" + layer.name + "\": " + layer.data.error;
     }
-    for (const TiledObjectLayer& objects : map.objectLayers) {
-        if (objects.name == TiledLevelLayers::starts) {
-            const std::string moved = startsMoved(objects, startMarkers());
-            if (!moved.empty()) {
-                return moved;
-            }
-        }
-    }
-    return std::string();
+    return startsMoved(map, TiledLevelLayers::starts, startMarkers());
 }
 
 LevelFile levelOfReadMap(const TiledMap& map) {

@@ -38,7 +38,7 @@ LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath);
 // (the path first, control characters escaped) saying why taking it would lose or change
 // something: not a map, larger than the import takes, infinite, not orthogonal, not exactly one
 // tile layer covering the map, no terrain sheet, a cell that is flipped, from another tileset, or
-// past the sheet, or start markers that no longer stand where the game starts (see startsCheck.h).
+// past the sheet, or start markers no longer as the export wrote them (see startsCheck.h).
 // A level taken from a map with object layers the level has no place for writes one line to
 // notices (standard error unless another stream or none is given) naming them. Never throws.
 LevelFile levelOfMap(const std::string& path, std::ostream* notices = &std::cerr);

@@ -1,0 +1,49 @@
+#include "support/tiledSession.h"
+
+#include "support/testFiles.h"
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+// ---- Tuning ---------------------------------------------------------------------------------
+constexpr int waits = 1200; // of 0.05 s each: a minute for Tiled to open, edit and save
+} // namespace
+
+CommandRun editedInTiled(const fs::path& map, const std::string& action) {
+    TempDirectory home("tiledSession");
+    if (home.path().empty()) {
+        return {-1, {"no folder for Tiled's settings"}};
+    }
+    fs::create_directories(home.path() / "tiled" / "extensions");
+    fs::create_directories(home.path() / "mapeditor.org");
+    std::ofstream(home.path() / "mapeditor.org" / "tiled.conf")
+        << "[Install]\nDisplayNews=false\nCheckForUpdates=false\n";
+    const fs::path mark = home.path() / "saved";
+    std::ofstream(home.path() / "tiled" / "extensions" / "designer.js")
+        << "tiled.assetOpened.connect(function (map) {\n"
+           "    if (!map.isTileMap) return;\n"
+        << action
+        << "\n    tiled.trigger(\"Save\");\n"
+           "    var mark = new TextFile("
+        << quoted(mark)
+        << ", TextFile.WriteOnly);\n"
+           "    mark.write(\"saved\");\n"
+           "    mark.commit();\n"
+           "});\n";
+    const std::string folder = quoted(home.path());
+    return runCommand("env QT_QPA_PLATFORM=offscreen HOME=" + folder +
+                      " XDG_CONFIG_HOME=" + folder + " XDG_DATA_HOME=" + folder +
+                      " XDG_RUNTIME_DIR=" + folder + " tiled --new-instance " +
+                      quoted(fs::absolute(map)) + " >/dev/null 2>&1 & tiled=$!; for _ in $(seq " +
+                      std::to_string(waits) + "); do [ -e " + quoted(mark) +
+                      " ] && break; kill -0 $tiled 2>/dev/null || "
+                      "break; sleep 0.05; done; kill $tiled 2>/dev/null; wait $tiled 2>/dev/null; "
+                      "[ -e " +
+                      quoted(mark) + " ]");
+}
+
+bool tiledInstalled() {
+    return runCommand("command -v tiled >/dev/null").status == 0;
+}

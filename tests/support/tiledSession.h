@@ -1,0 +1,17 @@
+#pragma once
+
+#include "support/commandRun.h"
+
+#include <filesystem>
+#include <string>
+
+// The real Tiled, on no display, with its settings, session and extensions in a folder of its own
+// that goes with it and the news and update checks off (no network). It opens the map; a script
+// extension runs action (JavaScript in which map is the opened TileMap) and then Tiled's own
+// Save, as a designer's hands would. Tiled cannot quit from a script before its event loop runs,
+// so the script leaves a mark and Tiled is stopped when it appears, or after a minute. The status
+// is 0 when the map was saved.
+CommandRun editedInTiled(const std::filesystem::path& map, const std::string& action);
+
+// Whether the Debian package tiled is installed, for a test to skip saying so when it is not.
+bool tiledInstalled();
