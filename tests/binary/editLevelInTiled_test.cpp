@@ -19,7 +19,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -256,6 +258,17 @@ protected:
         return fs::exists(path);
     }
 
+    // Waits until that many games play from the play tree, the game being apart from the command
+    // that started it, and returns them.
+    std::vector<int> gamesOnceThereAre(size_t count) const {
+        std::vector<int> games = processesIn(root.path() / "build/level-play/bin");
+        for (int i = 0; i < 20 * int(startUpTimeout) && games.size() != count; ++i) {
+            pause(0.05);
+            games = processesIn(root.path() / "build/level-play/bin");
+        }
+        return games;
+    }
+
     fs::path level() const { return root.path() / "terrainFile/terrain.txt"; }
     fs::path home() const { return root.path() / "tiled-home"; }
     fs::path workingMap() const { return root.path() / "build/level-edit/terrain.tmx"; }
@@ -303,9 +316,11 @@ TEST_F(EditLevelInTiled, PlayThisMapStartsTheGameOnThePaintedMapAndTouchesNeithe
         EXPECT_GT(terrainShare(shot, x0, y0, x1, y1), 0.9)
             << "the painted block is not on screen; see build/play-this-map.png";
 
-        display.requestClose(window);
-        ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "the game ignored the close request";
+        // Play returns once its game runs, which goes on apart from it.
+        ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "Play did not return";
         EXPECT_EQ(game.exitStatus(), 0) << game.output() << game.errors();
+        display.requestClose(window);
+        EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "the game ignored the close request";
     }
     EXPECT_EQ(contentsOf(level()), shippedLevel) << "playing changed terrain.txt";
     EXPECT_EQ(contentsOf(workingMap()), edited) << "playing changed the working map";
@@ -370,7 +385,6 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
     const std::string exported = contentsOf(workingMap());
     const std::string savedLast = painted(exported, skyEdit, plainDirt);
     writeExecutable(root.path() / "play", "#!/bin/sh\n" + commandLine("Play this map") + "\n");
-    const fs::path scratchBin = root.path() / "build/level-play/bin";
     {
         // The second F5 comes 20 ms after the first, the map saved between them as Tiled saves,
         // whole or not at all.
@@ -379,11 +393,16 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
         std::ofstream(workingMap().string() + ".saving") << savedLast;
         fs::rename(workingMap().string() + ".saving", workingMap());
         GameProcess second(root.path().string(), true, (root.path() / "play").string());
+        ASSERT_NE(display.waitForWindow("Game", startUpTimeout), 0u)
+            << second.output() << second.errors();
+        // Each ends by itself, with no signal and status 0, and one game plays.
+        ASSERT_TRUE(first.waitForExit(startUpTimeout)) << "the first play did not return";
+        ASSERT_TRUE(second.waitForExit(startUpTimeout)) << "the second play did not return";
+        EXPECT_EQ(first.exitStatus(), 0) << first.output() << first.errors();
+        EXPECT_EQ(second.exitStatus(), 0) << second.output() << second.errors();
+        pause(1.0);
+        EXPECT_EQ(gamesOnceThereAre(1).size(), 1u) << "not one game in the scratch tree";
         const XWindow window = display.waitForWindow("Game", startUpTimeout);
-        ASSERT_NE(window, 0u) << second.output() << second.errors();
-        ASSERT_TRUE(first.waitForExit(startUpTimeout)) << "the first play's game still runs";
-        EXPECT_TRUE(second.running()) << second.output() << second.errors();
-        EXPECT_EQ(processesIn(scratchBin).size(), 1u) << "not one game in the scratch tree";
 
         const fs::path staged = root.path() / "saved-last.txt";
         ASSERT_EQ(runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --stage " +
@@ -395,7 +414,7 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
             << "the game does not play the map saved last";
 
         // What Play says is for the designer; the game's own start-up trace is in the log.
-        const fs::path log = root.path() / "build/level-play.log";
+        const fs::path log = root.path() / "build/level-play/play.log";
         const auto cloudLinesInLog = [&] {
             std::istringstream lines(contentsOf(log));
             int clouds = 0;
@@ -415,7 +434,7 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
         EXPECT_EQ(second.errors(), "");
 
         display.requestClose(window);
-        ASSERT_TRUE(second.waitForExit(startUpTimeout)) << "the game ignored the close request";
+        EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "the game ignored the close request";
     }
     EXPECT_EQ(contentsOf(level()), shippedLevel);
     EXPECT_EQ(contentsOf(workingMap()), savedLast);
@@ -493,8 +512,9 @@ TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeither
                                      std::to_string(markerRow)),
                   std::string::npos)
             << game.output();
+        ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "Play did not return";
         display.requestClose(window);
-        ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "the game ignored the close request";
+        EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "the game ignored the close request";
     }
     EXPECT_EQ(contentsOf(level()), shippedLevel) << "playing changed terrain.txt";
     EXPECT_EQ(contentsOf(workingMap()), edited) << "playing changed the working map";
@@ -509,6 +529,148 @@ TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeither
     EXPECT_EQ(contentsOf(root.path() / "from-start.txt"), shippedLevel);
     std::ofstream(root.path() / "tiled-closed");
     ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+}
+
+namespace {
+// Every file under a folder but those under one of its folders, with its contents, or where a
+// link leads.
+std::map<std::string, std::string> filesIn(const fs::path& folder, const fs::path& except) {
+    std::map<std::string, std::string> files;
+    for (auto entry = fs::recursive_directory_iterator(folder);
+         entry != fs::recursive_directory_iterator(); ++entry) {
+        if (entry->path() == except) {
+            entry.disable_recursion_pending();
+        } else if (entry->is_symlink()) {
+            files[entry->path().string()] = "link to " + fs::read_symlink(entry->path()).string();
+        } else if (entry->is_regular_file()) {
+            files[entry->path().string()] = contentsOf(entry->path());
+        }
+    }
+    return files;
+}
+} // namespace
+
+TEST_F(EditLevelInTiled, PlayWritesOnlyItsOwnFilesWhateverItsLockAndLogAreAndPlaysOneGame) {
+    const fs::path map = root.path() / "map.tmx";
+    const std::string tool = shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap");
+    ASSERT_EQ(runCommand(tool + " --to-tiled " + quoted(level()) + " " + quoted(map) + " " +
+                         quoted(root.path() / "terrainFile/terrain.tsx"))
+                  .status,
+              0);
+    const fs::path scratch = root.path() / "build/level-play";
+    const std::string playMap = quoted(root.path() / "scripts/play-map");
+    const std::string play = playMap + " " + quoted(map) + " " +
+                             shellQuoted(std::string(BUILD_DIR) + "/bin") + " " + quoted(scratch);
+    const fs::path lock = scratch / "play.lock", log = scratch / "play.log";
+    // What a lock or a log may be found as; the game already playing, if one is, is given.
+    struct Case {
+        const char* name;
+        bool gamePlaying;
+        std::function<void(int game)> plant;
+    };
+    const fs::path elsewhere = root.path() / "elsewhere";
+    const Case cases[] = {
+        {"links to files elsewhere", false,
+         [&](int) {
+             std::ofstream(elsewhere / "lock") << "kept";
+             std::ofstream(elsewhere / "log") << "kept";
+             fs::remove(lock);
+             fs::remove(log);
+             fs::create_symlink(elsewhere / "lock", lock);
+             fs::create_symlink(elsewhere / "log", log);
+         }},
+        {"links to nothing", false,
+         [&](int) {
+             fs::remove(lock);
+             fs::remove(log);
+             fs::create_symlink(elsewhere / "no-lock", lock);
+             fs::create_symlink(elsewhere / "no-log", log);
+         }},
+        {"a lock of junk", false,
+         [&](int) {
+             std::ofstream(lock) << "$(touch " << (elsewhere / "ran").string() << ") 12 x\n";
+         }},
+        {"a lock from the future, of the game playing", true,
+         [&](int game) { std::ofstream(lock) << game << " 9999999999999999\n"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
+        fs::create_directories(scratch);
+        ASSERT_EQ(runCommand(playMap + " --stop " + quoted(scratch)).status, 0);
+        ASSERT_TRUE(gamesOnceThereAre(0).empty());
+        int playing = 0;
+        if (c.gamePlaying) {
+            ASSERT_EQ(runCommand(play).status, 0);
+            const std::vector<int> games = gamesOnceThereAre(1);
+            ASSERT_EQ(games.size(), 1u);
+            playing = games.front();
+        }
+        c.plant(playing);
+        const std::map<std::string, std::string> before = filesIn(root.path(), scratch);
+
+        const CommandRun run = runCommand(play);
+        EXPECT_EQ(run.status, 0) << printed(run);
+        EXPECT_EQ(printed(run).find("gives way"), std::string::npos) << printed(run);
+        pause(1.0);
+        const std::vector<int> games = gamesOnceThereAre(1);
+        ASSERT_EQ(games.size(), 1u) << "not one game";
+        EXPECT_NE(games.front(), playing) << "the earlier game plays on";
+        EXPECT_EQ(filesIn(root.path(), scratch), before) << "a file outside the play tree changed";
+        EXPECT_FALSE(fs::is_symlink(lock) || fs::is_symlink(log));
+        EXPECT_EQ(contentsOf(lock).rfind(std::to_string(games.front()) + " ", 0), 0u)
+            << contentsOf(lock);
+    }
+    ASSERT_EQ(runCommand(playMap + " --stop " + quoted(scratch)).status, 0);
+    EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "the game outlived --stop";
+}
+
+TEST_F(EditLevelInTiled, TheRealTiledPlaysOnF5WithoutAnErrorAndQuitsCleanlyWithAGameRunning) {
+    // Tiled's own exit status, which scripts/edit-level does not pass on, is kept beside it.
+    const fs::path tiledStatus = root.path() / "tiled-status";
+    writeExecutable(root.path() / "tiled",
+                    "#!/bin/sh\ntiled \"$@\"\nstatus=$?\n[ \"$1\" = --help ] || echo $status >" +
+                        quoted(tiledStatus) + "\nexit $status\n");
+    std::unique_ptr<GameProcess> editLevel = startEditLevel((root.path() / "tiled").string());
+    const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
+    ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
+    pause(2.0);
+    // The designer comes back to Tiled for each F5, as the game takes the keyboard.
+    const auto pressF5 = [&] {
+        display.focus(tiled);
+        display.pressKey("F5");
+        display.releaseKey("F5");
+    };
+    const auto pressed = std::chrono::steady_clock::now();
+    pressF5();
+    ASSERT_NE(display.waitForWindow("Game", startUpTimeout), 0u) << "F5 started no game";
+    const Screenshot shot = display.grabUntil(showsTheGame, startUpTimeout);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+    RecordProperty("secondsFromF5ToTheFirstFrame", std::to_string(seconds));
+    std::cout << "from F5 to the game's first frame: " << seconds << " s" << std::endl;
+    EXPECT_TRUE(showsTheGame(shot)) << "no frame of the game";
+    const std::vector<int> first = gamesOnceThereAre(1);
+    ASSERT_EQ(first.size(), 1u);
+
+    // Two quick F5s with that game playing: one game is left, the later one's, and no error.
+    pressF5();
+    pause(0.05);
+    pressF5();
+    pause(2.0);
+    const std::vector<int> last = gamesOnceThereAre(1);
+    ASSERT_EQ(last.size(), 1u) << "not one game";
+    EXPECT_NE(last.front(), first.front()) << "the first game plays on";
+    EXPECT_EQ(display.waitForWindow("Error Executing Play this map", 2.0), 0u)
+        << "Tiled shows an error for a game a newer one replaced";
+
+    // Quitting Tiled with the game playing.
+    display.requestClose(tiled);
+    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << "Tiled did not quit";
+    EXPECT_EQ(contentsOf(tiledStatus), "0\n") << "Tiled did not end cleanly";
+    EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "a game outlived Tiled";
+    EXPECT_EQ(contentsOf(level()), shippedLevel);
 }
 
 namespace {
