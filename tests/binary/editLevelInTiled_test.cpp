@@ -176,6 +176,63 @@ bool allSky(const TileGrid& grid, const Cells& cells) {
     return true;
 }
 
+// What the designer does in the real Tiled once the map is open, from Tiled's own extensions
+// folder: press F6 (the project extension's "Check this map"); wall the level off right of the
+// start with stone, press F6, undo the wall and press F6 again; post one error of its own, or an
+// error and a warning (the pictures of those counts); or nothing. Then it leaves a mark.
+enum class Designer { pressesF6, checksAWallThenItsUndoing, postsOneError, postsBoth, looks };
+
+std::string designerExtension(Designer designer, const fs::path& mark) {
+    const char* const does[] = {
+        "    tiled.trigger(\"CheckThisMap\");\n",
+        "    var layer = map.layers.filter(function (l) { return l.isTileLayer; })[0];\n"
+        "    var wall = layer.edit();\n"
+        "    for (var y = 0; y < map.height; ++y)\n"
+        "        for (var x = 100; x <= 102; ++x) wall.setTile(x, y, map.tilesets[0].tile(30));\n"
+        "    wall.apply();\n"
+        "    tiled.trigger(\"CheckThisMap\");\n"
+        "    tiled.trigger(\"Undo\");\n"
+        "    tiled.trigger(\"CheckThisMap\");\n",
+        "    tiled.error(\"one issue\", null);\n",
+        "    tiled.error(\"one issue\", null);\n    tiled.warn(\"one warning\", null);\n", ""};
+    return std::string("tiled.assetOpened.connect(function (map) {\n"
+                       "    if (!map.isTileMap) return;\n") +
+           does[int(designer)] + "    var done = new TextFile(\"" + mark.string() +
+           "\", TextFile.WriteOnly);\n"
+           "    done.write(\"done\");\n"
+           "    done.commit();\n"
+           "});\n";
+}
+
+// The left of Tiled's status bar, where it counts the errors and warnings of its Issues view.
+Screenshot issueCount(const Screenshot& shot, int windowHeight) {
+    constexpr int barHeight = 26, barWidth = 160;
+    Screenshot bar;
+    bar.width = barWidth;
+    bar.height = barHeight;
+    for (int y = windowHeight - barHeight; y < windowHeight; ++y) {
+        for (int x = 0; x < barWidth; ++x) {
+            const Rgb colour = shot.at(x, y);
+            bar.rgb.insert(bar.rgb.end(), {static_cast<unsigned char>(colour.r),
+                                           static_cast<unsigned char>(colour.g),
+                                           static_cast<unsigned char>(colour.b)});
+        }
+    }
+    return bar;
+}
+
+bool showsRed(const Screenshot& bar) {
+    for (int y = 0; y < bar.height; ++y) {
+        for (int x = 0; x < bar.width; ++x) {
+            const Rgb colour = bar.at(x, y);
+            if (colour.r > 180 && colour.g < 90 && colour.b < 90) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 class EditLevelInTiled : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -256,6 +313,35 @@ protected:
             pause(0.5);
         }
         return fs::exists(path);
+    }
+
+    // Opens the working map in the real Tiled with the designer's extension, once it has done
+    // its part, and returns the left of Tiled's status bar, where it counts its issues; then
+    // closes Tiled. settings are more lines of Tiled's settings.
+    Screenshot issueCountAfter(Designer designer, const std::string& settings) {
+        const fs::path mark = root.path() / "designer-done";
+        fs::remove(mark);
+        fs::create_directories(home() / "tiled/extensions");
+        std::ofstream(home() / "tiled/extensions/designer.js") << designerExtension(designer, mark);
+        std::unique_ptr<GameProcess> editLevel = startEditLevel("", settings);
+        Screenshot bar;
+        const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
+        EXPECT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
+        EXPECT_TRUE(waitFor(mark)) << "the designer's extension did not run";
+        pause(1.5);
+        int width = 0, height = 0;
+        if (tiled != 0 && display.windowSize(tiled, width, height)) {
+            bar = issueCount(display.grab(), height);
+        }
+        display.requestClose(tiled);
+        EXPECT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+        return bar;
+    }
+
+    // The designer has trusted the project's extensions once, as Tiled asks them to.
+    std::string trustedProject() const {
+        return "[Scripting]\nEnabledProjects=" +
+               (root.path() / "build/level-edit/terrain.tiled-project").string() + "\n";
     }
 
     // Waits until that many games play from the play tree, the game being apart from the command
@@ -673,54 +759,6 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysOnF5WithoutAnErrorAndQuitsCleanlyWithA
     EXPECT_EQ(contentsOf(level()), shippedLevel);
 }
 
-namespace {
-// What the designer does in the real Tiled once the map is open, from Tiled's own extensions
-// folder: press F6 (the project extension's "Check this map"), post one error of its own (the
-// picture of one issue), or nothing. Then it leaves a mark.
-enum class Designer { pressesF6, postsOneError, looks };
-
-std::string designerExtension(Designer designer, const fs::path& mark) {
-    const char* const does[] = {"    tiled.trigger(\"CheckThisMap\");\n",
-                                "    tiled.error(\"one issue\", null);\n", ""};
-    return std::string("tiled.assetOpened.connect(function (map) {\n"
-                       "    if (!map.isTileMap) return;\n") +
-           does[int(designer)] + "    var done = new TextFile(\"" + mark.string() +
-           "\", TextFile.WriteOnly);\n"
-           "    done.write(\"done\");\n"
-           "    done.commit();\n"
-           "});\n";
-}
-
-// The left of Tiled's status bar, where it counts the errors and warnings of its Issues view.
-Screenshot issueCount(const Screenshot& shot, int windowHeight) {
-    constexpr int barHeight = 26, barWidth = 160;
-    Screenshot bar;
-    bar.width = barWidth;
-    bar.height = barHeight;
-    for (int y = windowHeight - barHeight; y < windowHeight; ++y) {
-        for (int x = 0; x < barWidth; ++x) {
-            const Rgb colour = shot.at(x, y);
-            bar.rgb.insert(bar.rgb.end(), {static_cast<unsigned char>(colour.r),
-                                           static_cast<unsigned char>(colour.g),
-                                           static_cast<unsigned char>(colour.b)});
-        }
-    }
-    return bar;
-}
-
-bool showsRed(const Screenshot& bar) {
-    for (int y = 0; y < bar.height; ++y) {
-        for (int x = 0; x < bar.width; ++x) {
-            const Rgb colour = bar.at(x, y);
-            if (colour.r > 180 && colour.g < 90 && colour.b < 90) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-} // namespace
-
 TEST_F(EditLevelInTiled,
        TheRealTiledShowsAFailingCheckOnF6AndOnReopeningAsOneIssueInItsIssuesView) {
     // The working map, kept from last time, holds a stone wall through the whole level right of
@@ -733,26 +771,8 @@ TEST_F(EditLevelInTiled,
               0);
     const std::string wall = painted(contentsOf(workingMap()), {0, 75, 100, 102}, 31);
     std::ofstream(workingMap()) << wall;
-    // The designer has trusted the project's extensions once, as Tiled asks them to.
-    const std::string trusted = "[Scripting]\nEnabledProjects=" +
-                                (root.path() / "build/level-edit/terrain.tiled-project").string() +
-                                "\n";
-
     const auto countAfter = [&](Designer designer, Screenshot& bar) {
-        const fs::path mark = root.path() / "designer-done";
-        fs::remove(mark);
-        fs::create_directories(home() / "tiled/extensions");
-        std::ofstream(home() / "tiled/extensions/designer.js") << designerExtension(designer, mark);
-        std::unique_ptr<GameProcess> editLevel = startEditLevel("", trusted);
-        const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
-        ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
-        ASSERT_TRUE(waitFor(mark)) << "the designer's extension did not run";
-        pause(1.5);
-        int width = 0, height = 0;
-        ASSERT_TRUE(display.windowSize(tiled, width, height));
-        bar = issueCount(display.grab(), height);
-        display.requestClose(tiled);
-        ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+        bar = issueCountAfter(designer, trustedProject());
         EXPECT_EQ(contentsOf(level()), shippedLevel);
         EXPECT_EQ(contentsOf(workingMap()), wall) << "the check changed the map";
     };
@@ -775,5 +795,36 @@ TEST_F(EditLevelInTiled,
     if (checked.rgb != oneIssue.rgb || !showsRed(checked)) {
         checked.savePng((fs::path(BUILD_DIR) / "issue-count.png").string());
         oneIssue.savePng((fs::path(BUILD_DIR) / "one-issue.png").string());
+    }
+}
+
+TEST_F(EditLevelInTiled, TheRealTiledMarksAnEarlierFailOutOfDateAndAFreshMapOpensWithoutOne) {
+    // Closed on a map walled off right of the start: the check fails, and its FAIL is kept.
+    fs::create_directories(workingMap().parent_path());
+    ASSERT_EQ(runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --to-tiled " +
+                         quoted(level()) + " " + quoted(workingMap()) + " " +
+                         quoted(root.path() / "terrainFile/terrain.tsx"))
+                  .status,
+              0);
+    const std::string wall = painted(contentsOf(workingMap()), {0, 75, 100, 102}, 31);
+    std::ofstream(workingMap()) << wall;
+    issueCountAfter(Designer::looks, trustedProject());
+    ASSERT_TRUE(fs::exists(root.path() / "build/level-edit/last-check.txt"));
+    // Deleted to start over: the fresh export opens with no error.
+    fs::remove(workingMap());
+    const Screenshot fresh = issueCountAfter(Designer::looks, trustedProject());
+    EXPECT_FALSE(showsRed(fresh)) << "a FAIL of the old map came back; see build/fresh.png";
+    // A wall painted, F6, the wall undone, F6: the FAIL stands, marked out of date by a warning.
+    const Screenshot mended =
+        issueCountAfter(Designer::checksAWallThenItsUndoing, trustedProject());
+    const Screenshot errorAndWarning = issueCountAfter(Designer::postsBoth, trustedProject());
+    EXPECT_EQ(mended.rgb, errorAndWarning.rgb)
+        << "not one error and one warning; see build/mended.png and build/error-and-warning.png";
+    EXPECT_EQ(contentsOf(level()), shippedLevel);
+    EXPECT_FALSE(fs::exists(workingMap())) << "the undone wall was not saved by the second F6";
+    if (showsRed(fresh) || mended.rgb != errorAndWarning.rgb) {
+        fresh.savePng((fs::path(BUILD_DIR) / "fresh.png").string());
+        mended.savePng((fs::path(BUILD_DIR) / "mended.png").string());
+        errorAndWarning.savePng((fs::path(BUILD_DIR) / "error-and-warning.png").string());
     }
 }
