@@ -656,7 +656,7 @@ TEST_F(EditLevelInTiled, PlayWritesOnlyItsOwnFilesWhateverItsLockAndLogAreAndPla
     };
     const fs::path elsewhere = root.path() / "elsewhere";
     const Case cases[] = {
-        {"links to files elsewhere", false,
+        {"links to files elsewhere", true,
          [&](int) {
              std::ofstream(elsewhere / "lock") << "kept";
              std::ofstream(elsewhere / "log") << "kept";
@@ -672,7 +672,7 @@ TEST_F(EditLevelInTiled, PlayWritesOnlyItsOwnFilesWhateverItsLockAndLogAreAndPla
              fs::create_symlink(elsewhere / "no-lock", lock);
              fs::create_symlink(elsewhere / "no-log", log);
          }},
-        {"a lock of junk", false,
+        {"a lock of junk", true,
          [&](int) {
              std::ofstream(lock) << "$(touch " << (elsewhere / "ran").string() << ") 12 x\n";
          }},
