@@ -119,6 +119,11 @@ std::string nestedTooDeep() {
            " levels deep, deeper than any map Tiled writes";
 }
 
+std::string tooManyParts() {
+    return "it holds more than " + std::to_string(ImportLimits::mostParts) +
+           " layers, objects and tilesets, far more than any level uses";
+}
+
 std::string takePixels(const char* field, const std::string& written,
                        const std::optional<double>& value, double& pixels) {
     if (!value || std::fabs(*value) > ImportLimits::farthestPixel) {

@@ -26,6 +26,10 @@ constexpr int deepestNesting = 250;
 // XML elements: a map in Tiled's widest form holds one a tile and a few more. A parsed element
 // costs about a hundred bytes, so this bounds the reader's memory before it parses.
 constexpr long long mostElements = 2 * mostTiles;
+// Layers, objects and tilesets a JSON map holds in the lists the import reads, all together: a
+// level has a handful and a designer's map a few hundred. Each costs the reader about a kilobyte
+// until the map is read, so this bounds its memory.
+constexpr long long mostParts = 100 * 1000;
 // An object's position or size in map px: far past the largest level, far inside a double's
 // whole numbers.
 constexpr double farthestPixel = 1e12;
@@ -71,6 +75,9 @@ std::string takePixels(const char* field, const std::string& written,
 
 // Why a file is not parsed: it nests deeper than ImportLimits::deepestNesting.
 std::string nestedTooDeep();
+
+// Why a map is not read: it holds more than ImportLimits::mostParts layers, objects and tilesets.
+std::string tooManyParts();
 
 // Why a group is not followed: it lies deeper than ImportLimits::deepestGroup.
 std::string groupTooDeep(const std::string& name);
