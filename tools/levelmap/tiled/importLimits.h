@@ -27,9 +27,9 @@ constexpr int deepestNesting = 250;
 // costs about a hundred bytes, so this bounds the reader's memory before it parses.
 constexpr long long mostElements = 2 * mostTiles;
 // Layers, objects and tilesets a JSON map holds in the lists the import reads, all together: a
-// level has a handful and a designer's map a few hundred. Each costs the reader about a kilobyte
-// until the map is read, so this bounds its memory.
-constexpr long long mostParts = 100 * 1000;
+// level has a handful and a designer's map a few hundred. Each costs the reader up to two
+// kilobytes until the map is read, so this bounds its memory to some 40 MB.
+constexpr long long mostParts = 20 * 1000;
 // An object's position or size in map px: far past the largest level, far inside a double's
 // whole numbers.
 constexpr double farthestPixel = 1e12;

@@ -50,8 +50,8 @@ public:
     // string is moved out of it, never copied.
     bool string(Json::string_t& value) { return !wanted() || take(Json(std::move(value))); }
     bool binary(Json::binary_t&) { return true; } // JSON text holds none
-    bool start_object(std::size_t) { return open(Json::object()); }
-    bool start_array(std::size_t) { return open(Json::array()); }
+    bool start_object(std::size_t) { return open(Json::value_t::object); }
+    bool start_array(std::size_t) { return open(Json::value_t::array); }
     bool key(Json::string_t& name) {
         Frame& top = stack.back();
         if (top.kind == Frame::Kind::part) {
@@ -133,13 +133,14 @@ private:
     }
 
     static void takeId(JsonIds& list, const JsonSchema& schema, const Json& item) {
-        ++list.count;
+        const size_t at = list.count++;
         if (list.firstOther) {
             return;
         }
         const std::optional<std::uint32_t> id = schema.idOf(item);
         if (!id) {
             list.firstOther = item;
+            list.firstOtherAt = at;
         } else if (list.ids.size() <= static_cast<size_t>(ImportLimits::mostTiles)) {
             list.ids.push_back(*id);
         }
@@ -172,15 +173,15 @@ private:
         return true;
     }
 
-    // kind is an empty object or list, standing for the value that opens.
-    bool open(Json&& kind) {
+    // A value kept where an object or list opens is an empty one of its kind, built only then.
+    bool open(Json::value_t kind) {
         if (stack.size() >= static_cast<size_t>(ImportLimits::deepestNesting)) {
             problem = nestedTooDeep();
             return false;
         }
-        const bool object = kind.is_object();
+        const bool object = kind == Json::value_t::object;
         if (stack.empty()) {
-            root.value = std::move(kind);
+            root.value = Json(kind);
             stack.push_back(object ? Frame(Frame::Kind::part, &root, &rootSchema)
                                    : Frame(Frame::Kind::passed));
             return true;
@@ -207,7 +208,7 @@ private:
                 return true;
             }
             if (top.role != Role::passed) {
-                setField(top, std::move(kind));
+                setField(top, Json(kind));
             }
             break;
         case Frame::Kind::list:
@@ -220,10 +221,10 @@ private:
                 stack.emplace_back(Frame::Kind::part, item, itemSchema);
                 return true;
             }
-            top.items->back().value = std::move(kind);
+            top.items->back().value = Json(kind);
             break;
         case Frame::Kind::ids:
-            takeId(top.part->ids, *top.schema, kind);
+            takeId(top.part->ids, *top.schema, Json(kind));
             break;
         case Frame::Kind::passed:
             break;

@@ -31,9 +31,10 @@ struct JsonSchema {
 struct JsonIds {
     bool present = false;
     std::vector<std::uint32_t> ids;
-    size_t count = 0;                         // the items the list held
-    std::optional<nlohmann::json> firstOther; // the first item that is no id (a list or object
-                                              // as an empty one), found at ids.size()
+    size_t count = 0; // the items the list held
+    // The first item that is no id (a list or object as an empty one), and how many came before.
+    std::optional<nlohmann::json> firstOther;
+    size_t firstOtherAt = 0;
 };
 
 // What the reader kept of a JSON value. For an object, value holds its kept fields (a list or

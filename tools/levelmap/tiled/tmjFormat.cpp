@@ -96,6 +96,10 @@ std::optional<MapNumber> numberOf(const Json& value) {
 }
 
 std::optional<std::uint32_t> gidOf(const Json& item) {
+    if (item.is_number_unsigned()) { // as Tiled writes every id: spared the text of each
+        const auto id = item.get<std::uint64_t>();
+        return id <= std::uint64_t(largestGid) ? std::optional<std::uint32_t>(id) : std::nullopt;
+    }
     const std::optional<MapNumber> read = numberOf(item);
     const std::optional<long long> id =
         read ? within(*read, 0, largestGid) : std::optional<long long>();
@@ -227,7 +231,8 @@ LayerGids gidsOf(JsonIds& data, size_t tiles) {
         const std::optional<MapNumber> read = numberOf(*data.firstOther);
         return {{},
                 "its data holds " + (read ? read->text : std::string(kindOf(*data.firstOther))) +
-                    " at cell " + std::to_string(data.ids.size() + 1) + ", which is not a tile id"};
+                    " at cell " + std::to_string(data.firstOtherAt + 1) +
+                    ", which is not a tile id"};
     }
     if (data.count > data.ids.size()) { // past any map's tiles, so kept no further
         return {{},
