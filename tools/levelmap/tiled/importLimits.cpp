@@ -124,6 +124,17 @@ std::string tooManyParts() {
            " layers, objects and tilesets, far more than any level uses";
 }
 
+std::string textTooLong(const std::string& field, size_t characters) {
+    return "its \"" + excerpt(field) + "\" holds a text of " + std::to_string(characters) +
+           " characters, more than the " + std::to_string(ImportLimits::longestText) +
+           " of any text a map holds";
+}
+
+std::string pastLayerTiles() {
+    return "it is not unpacked: the tile layers before it hold the " +
+           std::to_string(ImportLimits::mostLayerTiles) + " tiles the import takes of a map";
+}
+
 std::string takePixels(const char* field, const std::string& written,
                        const std::optional<double>& value, double& pixels) {
     if (!value || std::fabs(*value) > ImportLimits::farthestPixel) {

@@ -30,6 +30,13 @@ constexpr long long mostElements = 2 * mostTiles;
 // level has a handful and a designer's map a few hundred. Each costs the reader up to two
 // kilobytes until the map is read, so this bounds its memory to some 40 MB.
 constexpr long long mostParts = 20 * 1000;
+// One text a map's field holds (a name, a layer's CSV or base64 data): the largest level's CSV
+// data takes about 12 characters a tile.
+constexpr long long longestText = 16 * mostTiles;
+// Tiles the import unpacks from all of a map's tile layers together: a compressed layer of the
+// largest level takes a few KB of the file and 4 MB unpacked, so without this a map of thousands
+// of them would unpack to gigabytes. The level is one layer; this leaves room for many more.
+constexpr long long mostLayerTiles = 16 * mostTiles;
 // An object's position or size in map px: far past the largest level, far inside a double's
 // whole numbers.
 constexpr double farthestPixel = 1e12;
@@ -78,6 +85,13 @@ std::string nestedTooDeep();
 
 // Why a map is not read: it holds more than ImportLimits::mostParts layers, objects and tilesets.
 std::string tooManyParts();
+
+// Why a map is not read: its field holds a text longer than ImportLimits::longestText.
+std::string textTooLong(const std::string& field, size_t characters);
+
+// Why a tile layer's data is not unpacked: the layers before it reached
+// ImportLimits::mostLayerTiles.
+std::string pastLayerTiles();
 
 // Why a group is not followed: it lies deeper than ImportLimits::deepestGroup.
 std::string groupTooDeep(const std::string& name);

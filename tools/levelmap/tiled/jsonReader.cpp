@@ -46,9 +46,17 @@ public:
         }
         return take(Json(value));
     }
-    // The library hands over its own buffer, which it clears before the next token: a kept
-    // string is moved out of it, never copied.
-    bool string(Json::string_t& value) { return !wanted() || take(Json(std::move(value))); }
+    // A kept string is copied out of the library's buffer, whose room may be twice its length.
+    bool string(Json::string_t& value) {
+        if (!wanted()) {
+            return true;
+        }
+        if (value.size() > static_cast<size_t>(ImportLimits::longestText)) {
+            problem = textTooLong(keyOfValue(), value.size());
+            return false;
+        }
+        return take(Json(value));
+    }
     bool binary(Json::binary_t&) { return true; } // JSON text holds none
     bool start_object(std::size_t) { return open(Json::value_t::object); }
     bool start_array(std::size_t) { return open(Json::value_t::array); }
@@ -111,6 +119,15 @@ private:
         const Frame& top = stack.back();
         return top.kind == Frame::Kind::part ? top.role != Role::passed
                                              : top.kind != Frame::Kind::passed;
+    }
+
+    // The key whose value, or list of values, is being read.
+    std::string keyOfValue() const {
+        if (stack.empty()) {
+            return std::string();
+        }
+        const bool inList = stack.back().kind != Frame::Kind::part && stack.size() > 1;
+        return stack[stack.size() - (inList ? 2 : 1)].key;
     }
 
     // A field written again, or written as another kind, replaces all it was.

@@ -242,7 +242,12 @@ LayerGids gidsOf(JsonIds& data, size_t tiles) {
     return layerOf(std::move(data.ids), tiles);
 }
 
-TiledTileLayer tileLayerOf(JsonPart& layer, const TiledMap& map) {
+// The tiles the import may still unpack from the map's tile layers.
+struct TileBudget {
+    size_t left = static_cast<size_t>(ImportLimits::mostLayerTiles);
+};
+
+TiledTileLayer tileLayerOf(JsonPart& layer, const TiledMap& map, TileBudget& budget) {
     TiledTileLayer read{text(layer, "name", "a layer's "), {}};
     const std::string where = "its layer \"" + read.name + "\"'s ";
     const std::string placement = placementProblem(
@@ -252,16 +257,21 @@ TiledTileLayer tileLayerOf(JsonPart& layer, const TiledMap& map) {
     const size_t tiles = static_cast<size_t>(map.width) * static_cast<size_t>(map.height);
     if (!placement.empty()) {
         read.data.error = placement;
-    } else if (data != nullptr && data->is_string()) {
+    } else if (data != nullptr && !data->is_string()) {
+        wrongField(where, "data", *data, "a list or text");
+    } else if (data == nullptr && !layer.ids.present) {
+        read.data.error = "it holds no data";
+    } else if (tiles > budget.left) {
+        read.data.error = pastLayerTiles();
+    } else if (data != nullptr) {
         read.data = decodeLayerData(text(layer, "encoding", where, "csv"),
                                     text(layer, "compression", where),
                                     data->get_ref<const std::string&>(), tiles);
-    } else if (data != nullptr) {
-        wrongField(where, "data", *data, "a list or text");
-    } else if (!layer.ids.present) {
-        read.data.error = "it holds no data";
     } else {
         read.data = gidsOf(layer.ids, tiles);
+    }
+    if (read.data.error.empty()) {
+        budget.left -= tiles;
     }
     return read;
 }
@@ -269,7 +279,7 @@ TiledTileLayer tileLayerOf(JsonPart& layer, const TiledMap& map) {
 // Groups are walked where they lie, and no deeper than any real map nests them. A tile layer's
 // ids move into the map, so each is held once.
 void readLayers(std::vector<JsonPart>& layers, int depth, const LayerPlacement& outer,
-                TiledMap& map) {
+                TiledMap& map, TileBudget& budget) {
     for (JsonPart& layer : layers) {
         if (!map.error.empty()) {
             return;
@@ -285,9 +295,9 @@ void readLayers(std::vector<JsonPart>& layers, int depth, const LayerPlacement& 
                 return;
             }
             readLayers(list(layer, "layers", "a group's "), depth + 1, placeWithin(layer, outer),
-                       map);
+                       map, budget);
         } else if (type == "tilelayer") {
-            map.tileLayers.push_back(tileLayerOf(layer, map));
+            map.tileLayers.push_back(tileLayerOf(layer, map, budget));
         } else if (type == "objectgroup") {
             map.objectLayers.push_back(objectLayerOf(layer, placeWithin(layer, outer)));
         }
@@ -324,7 +334,8 @@ TiledMap mapOf(JsonPart& root, const ExternalTilesetReader& readExternal) {
         }
         map.tilesets.push_back(tileset);
     }
-    readLayers(list(root, "layers", "its "), 0, LayerPlacement{}, map);
+    TileBudget budget;
+    readLayers(list(root, "layers", "its "), 0, LayerPlacement{}, map, budget);
     return map;
 }
 
