@@ -141,7 +141,11 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
          [] { return jsonMap(terrainLayer(numbered("\"k", "\":[{}]", manyKeys) + ",")); }, ""},
         // Tiled takes the last of a key written twice; a first one taken would misplace the layer.
         {"the layer's width written 80,000 times, the last one right",
-         [] { return jsonMap(terrainLayer(listOf("\"width\":9", manyKeys) + ",\"width\":3,")); },
+         [] {
+             return jsonMap("{\"type\":\"tilelayer\",\"height\":2," +
+                            listOf("\"width\":9", manyKeys) +
+                            ",\"width\":3,\"data\":" + terrainData + "}");
+         },
          ""},
         {"an 80,000-key object where a layer's name goes",
          [] {
