@@ -50,7 +50,8 @@ struct JsonPart {
 // names and building nothing else, so a key or value the import does not read costs only the time
 // to pass it. The reader's stack of open values is on the heap, and a text nested deeper than
 // ImportLimits::deepestNesting is refused as soon as the reader gets there; one holding more than
-// ImportLimits::mostParts objects in kept lists is refused when it reaches the next. A whole number
+// ImportLimits::mostParts objects in kept lists is refused when it reaches the next, and one whose
+// kept text is longer than ImportLimits::longestText when it reaches that text. A whole number
 // too large for 64 bits, which the library would silently take as an approximate fraction, is
 // refused quoting it as written, and so is a number past a double's range, wherever either lies.
 // Empty, with what was kept in root, when the text is such JSON; otherwise why not, as the end of
