@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -28,16 +27,23 @@ constexpr long mostKibibytes = 256 * 1024;
 // A map just under the size limit, with room for the fields around the hostile part.
 constexpr long long nearLimitBytes = ImportLimits::mostFileBytes - 1000;
 constexpr int manyKeys = 80 * 1000;
+// The sanitiser's shadow memory and its quarantine of freed blocks would be counted too.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool memoryMeasured = false;
+#else
+constexpr bool memoryMeasured = true;
+#endif
 
 const std::string tilesetPath = fs::absolute("../terrainFile/terrain.tsx").string();
 const std::string terrainData = "[11,12,13,0,0,10]";
 const std::string smallObject = "{\"name\":\"o\",\"x\":1,\"y\":2}";
 
-// A 3 x 2 map of the terrain sheet, its layers and its own further fields as given.
-std::string jsonMap(const std::string& layers, const std::string& fields = "") {
-    return "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"infinite\":false,\"width\":3,"
-           "\"height\":2,\"tilewidth\":16,\"tileheight\":16,\"tilesets\":[{\"firstgid\":1,"
-           "\"source\":\"" +
+// A map of the terrain sheet, 3 x 2 tiles unless given, its layers and its own further fields
+// as given.
+std::string jsonMap(const std::string& layers, const std::string& fields = "",
+                    const std::string& size = "\"width\":3,\"height\":2") {
+    return "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"infinite\":false," + size +
+           ",\"tilewidth\":16,\"tileheight\":16,\"tilesets\":[{\"firstgid\":1,\"source\":\"" +
            tilesetPath + "\"}],\"layers\":[" + layers + "]" + fields + "}";
 }
 
@@ -224,9 +230,7 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
                  "{\"type\":\"tilelayer\",\"name\":\"terrain\",\"width\":1000,\"height\":1000,"
                  "\"encoding\":\"base64\",\"compression\":\"zlib\",\"data\":\"" +
                  zlibBase64Zeros(4 * ImportLimits::mostTiles) + "\"}";
-             const std::string map = jsonMap(listOf(layer, 200));
-             return std::regex_replace(map, std::regex("\"width\":3,\"height\":2"),
-                                       "\"width\":1000,\"height\":1000");
+             return jsonMap(listOf(layer, 200), "", "\"width\":1000,\"height\":1000");
          },
          " tile layers, \"terrain\", \"terrain\", "},
         {"nearly 64 MB of ids in tile layers of a million each",
@@ -287,10 +291,14 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
                 c.check(read);
             }
         } else {
-            EXPECT_EQ(read.level.error.rfind(map.string() + ": ", 0), 0u) << read.level.error;
+            EXPECT_EQ(read.level.error.rfind(map.string() + ": ", 0), 0u)
+                << read.level.error.substr(0, 300);
             EXPECT_NE(read.level.error.find(c.because), std::string::npos)
                 << read.level.error.substr(0, 300);
             EXPECT_EQ(read.level.error.find('\n'), std::string::npos);
+        }
+        if (!memoryMeasured) {
+            continue;
         }
         const std::optional<long> peak =
             peakKibibytesOf([&map] { levelAndObjectsOfMap(map.string(), nullptr); });
