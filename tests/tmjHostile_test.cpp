@@ -216,7 +216,7 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
              return jsonMap(
                  terrainLayer("\"name\":\"" + std::string(nearLimitBytes - 200, 'n') + "\","));
          },
-         "its \"name\" holds a text of " + std::to_string(nearLimitBytes - 200) + " characters"},
+         "its \"name\" is a text of " + std::to_string(nearLimitBytes - 200) + " characters"},
         {"a layer name as long as a text may be",
          [] {
              return jsonMap(

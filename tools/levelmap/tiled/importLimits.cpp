@@ -125,14 +125,14 @@ std::string tooManyParts() {
 }
 
 std::string textTooLong(const std::string& field, size_t characters) {
-    return "its \"" + excerpt(field) + "\" holds a text of " + std::to_string(characters) +
+    return "its \"" + excerpt(field) + "\" is a text of " + std::to_string(characters) +
            " characters, more than the " + std::to_string(ImportLimits::longestText) +
-           " of any text a map holds";
+           " the import reads of one";
 }
 
 std::string pastLayerTiles() {
-    return "it is not unpacked: the tile layers before it hold the " +
-           std::to_string(ImportLimits::mostLayerTiles) + " tiles the import takes of a map";
+    return "it is not unpacked: with the tile layers before it, it passes the " +
+           std::to_string(ImportLimits::mostLayerTiles) + " tiles the import unpacks of a map";
 }
 
 std::string takePixels(const char* field, const std::string& written,
