@@ -8,6 +8,7 @@
 #include "support/testFiles.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ constexpr long mostKibibytes = 256 * 1024;
 // A map just under the size limit, with room for the fields around the hostile part.
 constexpr long long nearLimitBytes = ImportLimits::mostFileBytes - 1000;
 constexpr int manyKeys = 80 * 1000;
+constexpr int freshMmapThreshold = 128 * 1024; // glibc's until a process frees a large block
 // The sanitiser's shadow memory and its quarantine of freed blocks would be counted too.
 #ifdef __SANITIZE_ADDRESS__
 constexpr bool memoryMeasured = false;
@@ -117,13 +119,21 @@ size_t objectsIn(const LevelOfMap& read) {
 
 class TmjHostile : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(dir.path().empty()); }
+    void SetUp() override {
+        ASSERT_FALSE(dir.path().empty());
+        // Once the test has freed a map of 64 MB, glibc would serve blocks that large from its
+        // heap, where a freed one stays resident; the tool starts afresh, with each mapped apart
+        // and handed back when freed, and the child that measures it must too.
+        mallopt(M_MMAP_THRESHOLD, freshMmapThreshold);
+    }
 
-    // The map's text is made, written and let go before the import is measured, so the child
-    // that measures it starts from the test's own few MB.
+    // The map's text is made, written and let go before the import is measured, and the memory
+    // it took handed back, so the child that measures the import starts from the test's own few
+    // MB rather than what earlier maps left resident.
     fs::path mapWith(const std::function<std::string()>& text) {
         const fs::path map = dir.path() / "map.json";
         std::ofstream(map, std::ios::binary) << text();
+        malloc_trim(0);
         return map;
     }
 
