@@ -359,6 +359,21 @@ protected:
     fs::path home() const { return root.path() / "tiled-home"; }
     fs::path workingMap() const { return root.path() / "build/level-edit/terrain.tmx"; }
 
+    // The working map, as if kept from last time, with a stone wall through the whole level right
+    // of the start, which the play-through search cannot get past; empty when it did not export.
+    std::string walledWorkingMap() const {
+        fs::create_directories(workingMap().parent_path());
+        if (runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --to-tiled " +
+                       quoted(level()) + " " + quoted(workingMap()) + " " +
+                       quoted(root.path() / "terrainFile/terrain.tsx"))
+                .status != 0) {
+            return std::string();
+        }
+        const std::string wall = painted(contentsOf(workingMap()), {0, 75, 100, 102}, 31);
+        std::ofstream(workingMap()) << wall;
+        return wall;
+    }
+
     VirtualDisplay display;
     TempDirectory root{"editLevelInTiled"};
     std::string shippedLevel;
@@ -763,14 +778,8 @@ TEST_F(EditLevelInTiled,
        TheRealTiledShowsAFailingCheckOnF6AndOnReopeningAsOneIssueInItsIssuesView) {
     // The working map, kept from last time, holds a stone wall through the whole level right of
     // the start: the play-through search cannot get past it.
-    fs::create_directories(workingMap().parent_path());
-    ASSERT_EQ(runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --to-tiled " +
-                         quoted(level()) + " " + quoted(workingMap()) + " " +
-                         quoted(root.path() / "terrainFile/terrain.tsx"))
-                  .status,
-              0);
-    const std::string wall = painted(contentsOf(workingMap()), {0, 75, 100, 102}, 31);
-    std::ofstream(workingMap()) << wall;
+    const std::string wall = walledWorkingMap();
+    ASSERT_FALSE(wall.empty()) << "the level did not export";
     const auto countAfter = [&](Designer designer, Screenshot& bar) {
         bar = issueCountAfter(designer, trustedProject());
         EXPECT_EQ(contentsOf(level()), shippedLevel);
@@ -800,14 +809,8 @@ TEST_F(EditLevelInTiled,
 
 TEST_F(EditLevelInTiled, TheRealTiledMarksAnEarlierFailOutOfDateAndAFreshMapOpensWithoutOne) {
     // Closed on a map walled off right of the start: the check fails, and its FAIL is kept.
-    fs::create_directories(workingMap().parent_path());
-    ASSERT_EQ(runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --to-tiled " +
-                         quoted(level()) + " " + quoted(workingMap()) + " " +
-                         quoted(root.path() / "terrainFile/terrain.tsx"))
-                  .status,
-              0);
-    const std::string wall = painted(contentsOf(workingMap()), {0, 75, 100, 102}, 31);
-    std::ofstream(workingMap()) << wall;
+    const std::string wall = walledWorkingMap();
+    ASSERT_FALSE(wall.empty()) << "the level did not export";
     issueCountAfter(Designer::looks, trustedProject());
     ASSERT_TRUE(fs::exists(root.path() / "build/level-edit/last-check.txt"));
     // Deleted to start over: the fresh export opens with no error.
