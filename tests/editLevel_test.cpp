@@ -35,6 +35,10 @@ const char* const designerScript = R"(#!/usr/bin/env bash
 set -euo pipefail
 [ "$1" != --help ] || exit 0
 map=${@: -1}
+# What the extension would find beside the map as Tiled opens it.
+if [ -n "${SEEN:-}" ] && [ -e "$(dirname "$map")/last-check.txt" ]; then
+    cp "$(dirname "$map")/last-check.txt" "$SEEN"
+fi
 python3 - "$map" "$PAINT" <<'PAINT'
 import sys
 path, (first_row, last_row, first_column, last_column, gid) = sys.argv[1], sys.argv[2].split()
@@ -87,11 +91,12 @@ protected:
 
     // The loop as a designer starts it, with the tests' own tool and the designer's script in
     // Tiled's place.
-    CommandRun editLevel(const Paint& paint) {
+    // seen, when given, gets a copy of what was kept for Tiled beside the map as Tiled opened it.
+    CommandRun editLevel(const Paint& paint, const fs::path& seen = {}) {
         std::ostringstream cells;
         cells << paint.firstRow << " " << paint.lastRow << " " << paint.firstColumn << " "
               << paint.lastColumn << " " << paint.globalId;
-        return runCommand("env PAINT=" + shellQuoted(cells.str()) +
+        return runCommand("env PAINT=" + shellQuoted(cells.str()) + " SEEN=" + quoted(seen) +
                           " LEVELMAP=" + shellQuoted(LEVELMAP_PATH) +
                           " BUILD_DIR=" + quoted(root.path() / "build") +
                           " TILED=" + quoted(root.path() / "designer") + " " +
@@ -166,12 +171,22 @@ TEST_F(EditLevel, ARefusedMapOrAFailingReportChangesNothingAndKeepsTheDesignersM
         Paint paint;
         int status;
         const char* because;
+        const char* header; // what Tiled's Console says above the kept lines next time
     };
+    const char* const refused = "When Tiled last closed, the level tool refused this map:";
     const Case cases[] = {
-        {"a flipped tile", {49, 49, 106, 106, flippedHorizontally | 11u}, 2, "flipped or rotated"},
-        {"a tile past the sheet", {49, 49, 106, 106, 101}, 2, "line 50, column 107"},
+        {"a flipped tile",
+         {49, 49, 106, 106, flippedHorizontally | 11u},
+         2,
+         "flipped or rotated",
+         refused},
+        {"a tile past the sheet", {49, 49, 106, 106, 101}, 2, "line 50, column 107", refused},
         // The ground under the player's start dug out down to the bottom: it falls out.
-        {"no ground under the start", {53, 75, 28, 33, 0}, 1, "nothing below"},
+        {"no ground under the start",
+         {53, 75, 28, 33, 0},
+         1,
+         "nothing below",
+         "When Tiled last closed, the check of this map failed:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +201,13 @@ TEST_F(EditLevel, ARefusedMapOrAFailingReportChangesNothingAndKeepsTheDesignersM
         EXPECT_NE(contentsOf(workingMap()).find("," + std::to_string(c.paint.globalId) + ","),
                   std::string::npos)
             << "the kept map is not the one the designer saved";
+        std::istringstream kept(contentsOf(root.path() / "build/level-edit/last-check.txt"));
+        std::string checksum, header, line;
+        std::getline(kept, checksum);
+        std::getline(kept, header);
+        std::getline(kept, line);
+        EXPECT_EQ(header, c.header);
+        EXPECT_NE(line.find(c.because), std::string::npos) << line;
         expectNothingStray();
     }
 }
@@ -219,9 +241,17 @@ TEST_F(EditLevel, ACheckThatFailsPutsEachFailLineWhereTiledMakesAnIssueAndKeepsI
     const CommandRun closed = editLevel({0, 75, 100, 102, 31});
     ASSERT_EQ(closed.status, 1) << printed(closed);
     EXPECT_EQ(contentsOf(level()), shippedLevel);
-    // The FAIL line waits beside the kept map, for the extension to show when Tiled opens it.
+    // The FAIL line waits beside the kept map, for the extension to show when Tiled opens it,
+    // after the map's checksum and name, as sha256sum gives them, and the Console's header.
     const std::string kept = contentsOf(root.path() / "build/level-edit/last-check.txt");
-    EXPECT_EQ(kept.rfind("FAIL  play-through search", 0), 0u) << kept;
+    const CommandRun checksum =
+        runCommand("cd " + quoted(workingMap().parent_path()) + " && sha256sum terrain.tmx");
+    ASSERT_EQ(checksum.lines.size(), 1u) << printed(checksum);
+    EXPECT_EQ(kept.rfind(checksum.lines[0] + "\nWhen Tiled last closed, the check of this map "
+                                             "failed:\nFAIL  play-through search",
+                         0),
+              0u)
+        << kept;
 
     // F6 is the extension's, which runs the project's own command: Qt takes a key bound twice
     // for neither.
@@ -354,4 +384,33 @@ TEST_F(EditLevel, StagingRefusesAnEmptyPathLikeAMissingOneAndWritesNothing) {
     // The root holds what the fixture made and the map; nothing was staged beside them.
     EXPECT_FALSE(fs::exists(root.path() / "level.txt"));
     EXPECT_FALSE(fs::exists(root.path() / "missing"));
+}
+
+TEST_F(EditLevel, WhatWasKeptForTiledOpensOnlyWithTheMapItWasMadeFor) {
+    // A stone wall right of the start fails the check: its FAIL is kept for the map.
+    const Paint wall{0, 75, 100, 102, 31};
+    ASSERT_EQ(editLevel(wall).status, 1);
+    const fs::path seen = root.path() / "seen.txt";
+    struct Case {
+        const char* name;
+        void (*before)(const fs::path& map);
+        bool opensWithTheFail;
+    };
+    const Case cases[] = {
+        {"the map as it was closed", [](const fs::path&) {}, true},
+        {"the map changed since",
+         [](const fs::path& map) { std::ofstream(map, std::ios::app) << " "; }, false},
+        {"the map deleted, so exported afresh", [](const fs::path& map) { fs::remove(map); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before(workingMap());
+        fs::remove(seen);
+        EXPECT_EQ(editLevel(wall, seen).status, 1);
+        EXPECT_EQ(fs::exists(seen), c.opensWithTheFail);
+        if (c.opensWithTheFail) {
+            EXPECT_NE(contentsOf(seen).find("\nFAIL  play-through search"), std::string::npos);
+        }
+    }
 }

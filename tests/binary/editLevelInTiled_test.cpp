@@ -19,7 +19,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -174,6 +176,63 @@ bool allSky(const TileGrid& grid, const Cells& cells) {
     return true;
 }
 
+// What the designer does in the real Tiled once the map is open, from Tiled's own extensions
+// folder: press F6 (the project extension's "Check this map"); wall the level off right of the
+// start with stone, press F6, undo the wall and press F6 again; post one error of its own, or an
+// error and a warning (the pictures of those counts); or nothing. Then it leaves a mark.
+enum class Designer { pressesF6, checksAWallThenItsUndoing, postsOneError, postsBoth, looks };
+
+std::string designerExtension(Designer designer, const fs::path& mark) {
+    const char* const does[] = {
+        "    tiled.trigger(\"CheckThisMap\");\n",
+        "    var layer = map.layers.filter(function (l) { return l.isTileLayer; })[0];\n"
+        "    var wall = layer.edit();\n"
+        "    for (var y = 0; y < map.height; ++y)\n"
+        "        for (var x = 100; x <= 102; ++x) wall.setTile(x, y, map.tilesets[0].tile(30));\n"
+        "    wall.apply();\n"
+        "    tiled.trigger(\"CheckThisMap\");\n"
+        "    tiled.trigger(\"Undo\");\n"
+        "    tiled.trigger(\"CheckThisMap\");\n",
+        "    tiled.error(\"one issue\", null);\n",
+        "    tiled.error(\"one issue\", null);\n    tiled.warn(\"one warning\", null);\n", ""};
+    return std::string("tiled.assetOpened.connect(function (map) {\n"
+                       "    if (!map.isTileMap) return;\n") +
+           does[int(designer)] + "    var done = new TextFile(\"" + mark.string() +
+           "\", TextFile.WriteOnly);\n"
+           "    done.write(\"done\");\n"
+           "    done.commit();\n"
+           "});\n";
+}
+
+// The left of Tiled's status bar, where it counts the errors and warnings of its Issues view.
+Screenshot issueCount(const Screenshot& shot, int windowHeight) {
+    constexpr int barHeight = 26, barWidth = 160;
+    Screenshot bar;
+    bar.width = barWidth;
+    bar.height = barHeight;
+    for (int y = windowHeight - barHeight; y < windowHeight; ++y) {
+        for (int x = 0; x < barWidth; ++x) {
+            const Rgb colour = shot.at(x, y);
+            bar.rgb.insert(bar.rgb.end(), {static_cast<unsigned char>(colour.r),
+                                           static_cast<unsigned char>(colour.g),
+                                           static_cast<unsigned char>(colour.b)});
+        }
+    }
+    return bar;
+}
+
+bool showsRed(const Screenshot& bar) {
+    for (int y = 0; y < bar.height; ++y) {
+        for (int x = 0; x < bar.width; ++x) {
+            const Rgb colour = bar.at(x, y);
+            if (colour.r > 180 && colour.g < 90 && colour.b < 90) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 class EditLevelInTiled : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -256,9 +315,64 @@ protected:
         return fs::exists(path);
     }
 
+    // Opens the working map in the real Tiled with the designer's extension, once it has done
+    // its part, and returns the left of Tiled's status bar, where it counts its issues; then
+    // closes Tiled. settings are more lines of Tiled's settings.
+    Screenshot issueCountAfter(Designer designer, const std::string& settings) {
+        const fs::path mark = root.path() / "designer-done";
+        fs::remove(mark);
+        fs::create_directories(home() / "tiled/extensions");
+        std::ofstream(home() / "tiled/extensions/designer.js") << designerExtension(designer, mark);
+        std::unique_ptr<GameProcess> editLevel = startEditLevel("", settings);
+        Screenshot bar;
+        const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
+        EXPECT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
+        EXPECT_TRUE(waitFor(mark)) << "the designer's extension did not run";
+        pause(1.5);
+        int width = 0, height = 0;
+        if (tiled != 0 && display.windowSize(tiled, width, height)) {
+            bar = issueCount(display.grab(), height);
+        }
+        display.requestClose(tiled);
+        EXPECT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+        return bar;
+    }
+
+    // The designer has trusted the project's extensions once, as Tiled asks them to.
+    std::string trustedProject() const {
+        return "[Scripting]\nEnabledProjects=" +
+               (root.path() / "build/level-edit/terrain.tiled-project").string() + "\n";
+    }
+
+    // Waits until that many games play from the play tree, the game being apart from the command
+    // that started it, and returns them.
+    std::vector<int> gamesOnceThereAre(size_t count) const {
+        std::vector<int> games = processesIn(root.path() / "build/level-play/bin");
+        for (int i = 0; i < 20 * int(startUpTimeout) && games.size() != count; ++i) {
+            pause(0.05);
+            games = processesIn(root.path() / "build/level-play/bin");
+        }
+        return games;
+    }
+
     fs::path level() const { return root.path() / "terrainFile/terrain.txt"; }
     fs::path home() const { return root.path() / "tiled-home"; }
     fs::path workingMap() const { return root.path() / "build/level-edit/terrain.tmx"; }
+
+    // The working map, as if kept from last time, with a stone wall through the whole level right
+    // of the start, which the play-through search cannot get past; empty when it did not export.
+    std::string walledWorkingMap() const {
+        fs::create_directories(workingMap().parent_path());
+        if (runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --to-tiled " +
+                       quoted(level()) + " " + quoted(workingMap()) + " " +
+                       quoted(root.path() / "terrainFile/terrain.tsx"))
+                .status != 0) {
+            return std::string();
+        }
+        const std::string wall = painted(contentsOf(workingMap()), {0, 75, 100, 102}, 31);
+        std::ofstream(workingMap()) << wall;
+        return wall;
+    }
 
     VirtualDisplay display;
     TempDirectory root{"editLevelInTiled"};
@@ -303,9 +417,11 @@ TEST_F(EditLevelInTiled, PlayThisMapStartsTheGameOnThePaintedMapAndTouchesNeithe
         EXPECT_GT(terrainShare(shot, x0, y0, x1, y1), 0.9)
             << "the painted block is not on screen; see build/play-this-map.png";
 
-        display.requestClose(window);
-        ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "the game ignored the close request";
+        // Play returns once its game runs, which goes on apart from it.
+        ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "Play did not return";
         EXPECT_EQ(game.exitStatus(), 0) << game.output() << game.errors();
+        display.requestClose(window);
+        EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "the game ignored the close request";
     }
     EXPECT_EQ(contentsOf(level()), shippedLevel) << "playing changed terrain.txt";
     EXPECT_EQ(contentsOf(workingMap()), edited) << "playing changed the working map";
@@ -370,7 +486,6 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
     const std::string exported = contentsOf(workingMap());
     const std::string savedLast = painted(exported, skyEdit, plainDirt);
     writeExecutable(root.path() / "play", "#!/bin/sh\n" + commandLine("Play this map") + "\n");
-    const fs::path scratchBin = root.path() / "build/level-play/bin";
     {
         // The second F5 comes 20 ms after the first, the map saved between them as Tiled saves,
         // whole or not at all.
@@ -379,11 +494,16 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
         std::ofstream(workingMap().string() + ".saving") << savedLast;
         fs::rename(workingMap().string() + ".saving", workingMap());
         GameProcess second(root.path().string(), true, (root.path() / "play").string());
+        ASSERT_NE(display.waitForWindow("Game", startUpTimeout), 0u)
+            << second.output() << second.errors();
+        // Each ends by itself, with no signal and status 0, and one game plays.
+        ASSERT_TRUE(first.waitForExit(startUpTimeout)) << "the first play did not return";
+        ASSERT_TRUE(second.waitForExit(startUpTimeout)) << "the second play did not return";
+        EXPECT_EQ(first.exitStatus(), 0) << first.output() << first.errors();
+        EXPECT_EQ(second.exitStatus(), 0) << second.output() << second.errors();
+        pause(1.0);
+        EXPECT_EQ(gamesOnceThereAre(1).size(), 1u) << "not one game in the scratch tree";
         const XWindow window = display.waitForWindow("Game", startUpTimeout);
-        ASSERT_NE(window, 0u) << second.output() << second.errors();
-        ASSERT_TRUE(first.waitForExit(startUpTimeout)) << "the first play's game still runs";
-        EXPECT_TRUE(second.running()) << second.output() << second.errors();
-        EXPECT_EQ(processesIn(scratchBin).size(), 1u) << "not one game in the scratch tree";
 
         const fs::path staged = root.path() / "saved-last.txt";
         ASSERT_EQ(runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --stage " +
@@ -395,7 +515,7 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
             << "the game does not play the map saved last";
 
         // What Play says is for the designer; the game's own start-up trace is in the log.
-        const fs::path log = root.path() / "build/level-play.log";
+        const fs::path log = root.path() / "build/level-play/play.log";
         const auto cloudLinesInLog = [&] {
             std::istringstream lines(contentsOf(log));
             int clouds = 0;
@@ -415,7 +535,7 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
         EXPECT_EQ(second.errors(), "");
 
         display.requestClose(window);
-        ASSERT_TRUE(second.waitForExit(startUpTimeout)) << "the game ignored the close request";
+        EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "the game ignored the close request";
     }
     EXPECT_EQ(contentsOf(level()), shippedLevel);
     EXPECT_EQ(contentsOf(workingMap()), savedLast);
@@ -493,8 +613,9 @@ TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeither
                                      std::to_string(markerRow)),
                   std::string::npos)
             << game.output();
+        ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "Play did not return";
         display.requestClose(window);
-        ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "the game ignored the close request";
+        EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "the game ignored the close request";
     }
     EXPECT_EQ(contentsOf(level()), shippedLevel) << "playing changed terrain.txt";
     EXPECT_EQ(contentsOf(workingMap()), edited) << "playing changed the working map";
@@ -512,85 +633,155 @@ TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeither
 }
 
 namespace {
-// What the designer does in the real Tiled once the map is open, from Tiled's own extensions
-// folder: press F6 (the project extension's "Check this map"), post one error of its own (the
-// picture of one issue), or nothing. Then it leaves a mark.
-enum class Designer { pressesF6, postsOneError, looks };
-
-std::string designerExtension(Designer designer, const fs::path& mark) {
-    const char* const does[] = {"    tiled.trigger(\"CheckThisMap\");\n",
-                                "    tiled.error(\"one issue\", null);\n", ""};
-    return std::string("tiled.assetOpened.connect(function (map) {\n"
-                       "    if (!map.isTileMap) return;\n") +
-           does[int(designer)] + "    var done = new TextFile(\"" + mark.string() +
-           "\", TextFile.WriteOnly);\n"
-           "    done.write(\"done\");\n"
-           "    done.commit();\n"
-           "});\n";
-}
-
-// The left of Tiled's status bar, where it counts the errors and warnings of its Issues view.
-Screenshot issueCount(const Screenshot& shot, int windowHeight) {
-    constexpr int barHeight = 26, barWidth = 160;
-    Screenshot bar;
-    bar.width = barWidth;
-    bar.height = barHeight;
-    for (int y = windowHeight - barHeight; y < windowHeight; ++y) {
-        for (int x = 0; x < barWidth; ++x) {
-            const Rgb colour = shot.at(x, y);
-            bar.rgb.insert(bar.rgb.end(), {static_cast<unsigned char>(colour.r),
-                                           static_cast<unsigned char>(colour.g),
-                                           static_cast<unsigned char>(colour.b)});
+// Every file under a folder but those under one of its folders, with its contents, or where a
+// link leads.
+std::map<std::string, std::string> filesIn(const fs::path& folder, const fs::path& except) {
+    std::map<std::string, std::string> files;
+    for (auto entry = fs::recursive_directory_iterator(folder);
+         entry != fs::recursive_directory_iterator(); ++entry) {
+        if (entry->path() == except) {
+            entry.disable_recursion_pending();
+        } else if (entry->is_symlink()) {
+            files[entry->path().string()] = "link to " + fs::read_symlink(entry->path()).string();
+        } else if (entry->is_regular_file()) {
+            files[entry->path().string()] = contentsOf(entry->path());
         }
     }
-    return bar;
-}
-
-bool showsRed(const Screenshot& bar) {
-    for (int y = 0; y < bar.height; ++y) {
-        for (int x = 0; x < bar.width; ++x) {
-            const Rgb colour = bar.at(x, y);
-            if (colour.r > 180 && colour.g < 90 && colour.b < 90) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return files;
 }
 } // namespace
+
+TEST_F(EditLevelInTiled, PlayWritesOnlyItsOwnFilesWhateverItsLockAndLogAreAndPlaysOneGame) {
+    const fs::path map = root.path() / "map.tmx";
+    const std::string tool = shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap");
+    ASSERT_EQ(runCommand(tool + " --to-tiled " + quoted(level()) + " " + quoted(map) + " " +
+                         quoted(root.path() / "terrainFile/terrain.tsx"))
+                  .status,
+              0);
+    const fs::path scratch = root.path() / "build/level-play";
+    const std::string playMap = quoted(root.path() / "scripts/play-map");
+    const std::string play = playMap + " " + quoted(map) + " " +
+                             shellQuoted(std::string(BUILD_DIR) + "/bin") + " " + quoted(scratch);
+    const fs::path lock = scratch / "play.lock", log = scratch / "play.log";
+    // What a lock or a log may be found as; the game already playing, if one is, is given.
+    struct Case {
+        const char* name;
+        bool gamePlaying;
+        std::function<void(int game)> plant;
+    };
+    const fs::path elsewhere = root.path() / "elsewhere";
+    const Case cases[] = {
+        {"links to files elsewhere", true,
+         [&](int) {
+             std::ofstream(elsewhere / "lock") << "kept";
+             std::ofstream(elsewhere / "log") << "kept";
+             fs::remove(lock);
+             fs::remove(log);
+             fs::create_symlink(elsewhere / "lock", lock);
+             fs::create_symlink(elsewhere / "log", log);
+         }},
+        {"links to nothing", false,
+         [&](int) {
+             fs::remove(lock);
+             fs::remove(log);
+             fs::create_symlink(elsewhere / "no-lock", lock);
+             fs::create_symlink(elsewhere / "no-log", log);
+         }},
+        {"a lock of junk", true,
+         [&](int) {
+             std::ofstream(lock) << "$(touch " << (elsewhere / "ran").string() << ") 12 x\n";
+         }},
+        {"a lock from the future, of the game playing", true,
+         [&](int game) { std::ofstream(lock) << game << " 9999999999999999\n"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
+        fs::create_directories(scratch);
+        ASSERT_EQ(runCommand(playMap + " --stop " + quoted(scratch)).status, 0);
+        ASSERT_TRUE(gamesOnceThereAre(0).empty());
+        int playing = 0;
+        if (c.gamePlaying) {
+            ASSERT_EQ(runCommand(play).status, 0);
+            const std::vector<int> games = gamesOnceThereAre(1);
+            ASSERT_EQ(games.size(), 1u);
+            playing = games.front();
+        }
+        c.plant(playing);
+        const std::map<std::string, std::string> before = filesIn(root.path(), scratch);
+
+        const CommandRun run = runCommand(play);
+        EXPECT_EQ(run.status, 0) << printed(run);
+        EXPECT_EQ(printed(run).find("gives way"), std::string::npos) << printed(run);
+        pause(1.0);
+        const std::vector<int> games = gamesOnceThereAre(1);
+        ASSERT_EQ(games.size(), 1u) << "not one game";
+        EXPECT_NE(games.front(), playing) << "the earlier game plays on";
+        EXPECT_EQ(filesIn(root.path(), scratch), before) << "a file outside the play tree changed";
+        EXPECT_FALSE(fs::is_symlink(lock) || fs::is_symlink(log));
+        EXPECT_EQ(contentsOf(lock).rfind(std::to_string(games.front()) + " ", 0), 0u)
+            << contentsOf(lock);
+    }
+    ASSERT_EQ(runCommand(playMap + " --stop " + quoted(scratch)).status, 0);
+    EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "the game outlived --stop";
+}
+
+TEST_F(EditLevelInTiled, TheRealTiledPlaysOnF5WithoutAnErrorAndQuitsCleanlyWithAGameRunning) {
+    // Tiled's own exit status, which scripts/edit-level does not pass on, is kept beside it.
+    const fs::path tiledStatus = root.path() / "tiled-status";
+    writeExecutable(root.path() / "tiled",
+                    "#!/bin/sh\ntiled \"$@\"\nstatus=$?\n[ \"$1\" = --help ] || echo $status >" +
+                        quoted(tiledStatus) + "\nexit $status\n");
+    std::unique_ptr<GameProcess> editLevel = startEditLevel((root.path() / "tiled").string());
+    const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
+    ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
+    pause(2.0);
+    // The designer comes back to Tiled for each F5, as the game takes the keyboard.
+    const auto pressF5 = [&] {
+        display.focus(tiled);
+        display.pressKey("F5");
+        display.releaseKey("F5");
+    };
+    const auto pressed = std::chrono::steady_clock::now();
+    pressF5();
+    ASSERT_NE(display.waitForWindow("Game", startUpTimeout), 0u) << "F5 started no game";
+    const Screenshot shot = display.grabUntil(showsTheGame, startUpTimeout);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+    RecordProperty("secondsFromF5ToTheFirstFrame", std::to_string(seconds));
+    std::cout << "from F5 to the game's first frame: " << seconds << " s" << std::endl;
+    EXPECT_TRUE(showsTheGame(shot)) << "no frame of the game";
+    const std::vector<int> first = gamesOnceThereAre(1);
+    ASSERT_EQ(first.size(), 1u);
+
+    // Two quick F5s with that game playing: one game is left, the later one's, and no error.
+    pressF5();
+    pause(0.05);
+    pressF5();
+    pause(2.0);
+    const std::vector<int> last = gamesOnceThereAre(1);
+    ASSERT_EQ(last.size(), 1u) << "not one game";
+    EXPECT_NE(last.front(), first.front()) << "the first game plays on";
+    EXPECT_EQ(display.waitForWindow("Error Executing Play this map", 2.0), 0u)
+        << "Tiled shows an error for a game a newer one replaced";
+
+    // Quitting Tiled with the game playing.
+    display.requestClose(tiled);
+    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << "Tiled did not quit";
+    EXPECT_EQ(contentsOf(tiledStatus), "0\n") << "Tiled did not end cleanly";
+    EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "a game outlived Tiled";
+    EXPECT_EQ(contentsOf(level()), shippedLevel);
+}
 
 TEST_F(EditLevelInTiled,
        TheRealTiledShowsAFailingCheckOnF6AndOnReopeningAsOneIssueInItsIssuesView) {
     // The working map, kept from last time, holds a stone wall through the whole level right of
     // the start: the play-through search cannot get past it.
-    fs::create_directories(workingMap().parent_path());
-    ASSERT_EQ(runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --to-tiled " +
-                         quoted(level()) + " " + quoted(workingMap()) + " " +
-                         quoted(root.path() / "terrainFile/terrain.tsx"))
-                  .status,
-              0);
-    const std::string wall = painted(contentsOf(workingMap()), {0, 75, 100, 102}, 31);
-    std::ofstream(workingMap()) << wall;
-    // The designer has trusted the project's extensions once, as Tiled asks them to.
-    const std::string trusted = "[Scripting]\nEnabledProjects=" +
-                                (root.path() / "build/level-edit/terrain.tiled-project").string() +
-                                "\n";
-
+    const std::string wall = walledWorkingMap();
+    ASSERT_FALSE(wall.empty()) << "the level did not export";
     const auto countAfter = [&](Designer designer, Screenshot& bar) {
-        const fs::path mark = root.path() / "designer-done";
-        fs::remove(mark);
-        fs::create_directories(home() / "tiled/extensions");
-        std::ofstream(home() / "tiled/extensions/designer.js") << designerExtension(designer, mark);
-        std::unique_ptr<GameProcess> editLevel = startEditLevel("", trusted);
-        const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
-        ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
-        ASSERT_TRUE(waitFor(mark)) << "the designer's extension did not run";
-        pause(1.5);
-        int width = 0, height = 0;
-        ASSERT_TRUE(display.windowSize(tiled, width, height));
-        bar = issueCount(display.grab(), height);
-        display.requestClose(tiled);
-        ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+        bar = issueCountAfter(designer, trustedProject());
         EXPECT_EQ(contentsOf(level()), shippedLevel);
         EXPECT_EQ(contentsOf(workingMap()), wall) << "the check changed the map";
     };
@@ -613,5 +804,30 @@ TEST_F(EditLevelInTiled,
     if (checked.rgb != oneIssue.rgb || !showsRed(checked)) {
         checked.savePng((fs::path(BUILD_DIR) / "issue-count.png").string());
         oneIssue.savePng((fs::path(BUILD_DIR) / "one-issue.png").string());
+    }
+}
+
+TEST_F(EditLevelInTiled, TheRealTiledMarksAnEarlierFailOutOfDateAndAFreshMapOpensWithoutOne) {
+    // Closed on a map walled off right of the start: the check fails, and its FAIL is kept.
+    const std::string wall = walledWorkingMap();
+    ASSERT_FALSE(wall.empty()) << "the level did not export";
+    issueCountAfter(Designer::looks, trustedProject());
+    ASSERT_TRUE(fs::exists(root.path() / "build/level-edit/last-check.txt"));
+    // Deleted to start over: the fresh export opens with no error.
+    fs::remove(workingMap());
+    const Screenshot fresh = issueCountAfter(Designer::looks, trustedProject());
+    EXPECT_FALSE(showsRed(fresh)) << "a FAIL of the old map came back; see build/fresh.png";
+    // A wall painted, F6, the wall undone, F6: the FAIL stands, marked out of date by a warning.
+    const Screenshot mended =
+        issueCountAfter(Designer::checksAWallThenItsUndoing, trustedProject());
+    const Screenshot errorAndWarning = issueCountAfter(Designer::postsBoth, trustedProject());
+    EXPECT_EQ(mended.rgb, errorAndWarning.rgb)
+        << "not one error and one warning; see build/mended.png and build/error-and-warning.png";
+    EXPECT_EQ(contentsOf(level()), shippedLevel);
+    EXPECT_FALSE(fs::exists(workingMap())) << "the undone wall was not saved by the second F6";
+    if (showsRed(fresh) || mended.rgb != errorAndWarning.rgb) {
+        fresh.savePng((fs::path(BUILD_DIR) / "fresh.png").string());
+        mended.savePng((fs::path(BUILD_DIR) / "mended.png").string());
+        errorAndWarning.savePng((fs::path(BUILD_DIR) / "error-and-warning.png").string());
     }
 }

@@ -115,6 +115,11 @@ void VirtualDisplay::requestClose(XWindow window) {
     XFlush(display);
 }
 
+void VirtualDisplay::focus(XWindow window) {
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
 void VirtualDisplay::pressKey(const char* keyName) {
     KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keyName));
     XTestFakeKeyEvent(display, code, True, CurrentTime);

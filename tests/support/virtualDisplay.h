@@ -44,6 +44,8 @@ public:
     std::string windowClass(XWindow window);
     // What a window manager sends when the user clicks the close button.
     void requestClose(XWindow window);
+    // What a window manager does when the user clicks into a window: its keys go there.
+    void focus(XWindow window);
 
     // Real key events through the XTEST extension, as a keyboard would send them. Each returns
     // once the server has turned it into events for the game.

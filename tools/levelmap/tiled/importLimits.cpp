@@ -119,6 +119,22 @@ std::string nestedTooDeep() {
            " levels deep, deeper than any map Tiled writes";
 }
 
+std::string tooManyParts() {
+    return "it holds more than " + std::to_string(ImportLimits::mostParts) +
+           " layers, objects and tilesets, far more than any level uses";
+}
+
+std::string textTooLong(const std::string& field, size_t characters) {
+    return "its \"" + excerpt(field) + "\" is a text of " + std::to_string(characters) +
+           " characters, more than the " + std::to_string(ImportLimits::longestText) +
+           " the import reads of one";
+}
+
+std::string pastLayerTiles() {
+    return "it is not unpacked: with the tile layers before it, it passes the " +
+           std::to_string(ImportLimits::mostLayerTiles) + " tiles the import unpacks of a map";
+}
+
 std::string takePixels(const char* field, const std::string& written,
                        const std::optional<double>& value, double& pixels) {
     if (!value || std::fabs(*value) > ImportLimits::farthestPixel) {

@@ -26,6 +26,17 @@ constexpr int deepestNesting = 250;
 // XML elements: a map in Tiled's widest form holds one a tile and a few more. A parsed element
 // costs about a hundred bytes, so this bounds the reader's memory before it parses.
 constexpr long long mostElements = 2 * mostTiles;
+// Layers, objects and tilesets a JSON map holds in the lists the import reads, all together: a
+// level has a handful and a designer's map a few hundred. Each costs the reader up to two
+// kilobytes until the map is read, so this bounds its memory to some 40 MB.
+constexpr long long mostParts = 20 * 1000;
+// One text a map's field holds (a name, a layer's CSV or base64 data): the largest level's CSV
+// data takes about 12 characters a tile.
+constexpr long long longestText = 16 * mostTiles;
+// Tiles the import unpacks from all of a map's tile layers together: a compressed layer of the
+// largest level takes a few KB of the file and 4 MB unpacked, so without this a map of thousands
+// of them would unpack to gigabytes. The level is one layer; this leaves room for many more.
+constexpr long long mostLayerTiles = 16 * mostTiles;
 // An object's position or size in map px: far past the largest level, far inside a double's
 // whole numbers.
 constexpr double farthestPixel = 1e12;
@@ -71,6 +82,16 @@ std::string takePixels(const char* field, const std::string& written,
 
 // Why a file is not parsed: it nests deeper than ImportLimits::deepestNesting.
 std::string nestedTooDeep();
+
+// Why a map is not read: it holds more than ImportLimits::mostParts layers, objects and tilesets.
+std::string tooManyParts();
+
+// Why a map is not read: its field holds a text longer than ImportLimits::longestText.
+std::string textTooLong(const std::string& field, size_t characters);
+
+// Why a tile layer's data is not unpacked: the layers before it reached
+// ImportLimits::mostLayerTiles.
+std::string pastLayerTiles();
 
 // Why a group is not followed: it lies deeper than ImportLimits::deepestGroup.
 std::string groupTooDeep(const std::string& name);

@@ -2,47 +2,76 @@
 
 #include "importLimits.h"
 
-#include <cstdint>
+#include <algorithm>
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 namespace {
-// Builds the tree as the library's own parser does, counting how deep it is and what it refused.
-class LimitedBuilder {
+// What a key of a kept object leads to.
+enum class Role { passed, field, list, ids };
+
+// One open value: a kept object being filled, a kept list of objects, a list of ids, or a value
+// passed over (with all it holds).
+struct Frame {
+    enum class Kind { part, list, ids, passed };
+
+    explicit Frame(Kind kind, JsonPart* part = nullptr, const JsonSchema* schema = nullptr,
+                   std::vector<JsonPart>* items = nullptr)
+        : kind(kind), part(part), schema(schema), items(items) {}
+
+    Kind kind;
+    JsonPart* part;                         // part: the object; ids: the object holding the list
+    const JsonSchema* schema;               // part and ids: the object's; list: its items'
+    std::vector<JsonPart>* items;           // list
+    Role role = Role::passed;               // part: where the value after the last key goes
+    std::string key;                        // part: the last key, when kept
+    const JsonSchema* itemSchema = nullptr; // part, for a list key
+};
+
+// Follows the library's events, counting how deep they are, keeping what the schema names and
+// noting what it refused.
+class KeptTree {
 public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
+    KeptTree(const JsonSchema& schema, JsonPart& root) : rootSchema(schema), root(root) {}
 
-    explicit LimitedBuilder(Json& root) : tree(root, false) {}
-
-    bool null() { return tree.null(); }
-    bool boolean(bool value) { return tree.boolean(value); }
-    bool number_integer(number_integer_t value) { return tree.number_integer(value); }
-    bool number_unsigned(number_unsigned_t value) { return tree.number_unsigned(value); }
-    bool number_float(number_float_t value, const string_t& written) {
+    bool null() { return take(Json(nullptr)); }
+    bool boolean(bool value) { return take(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return take(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return take(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t& written) {
         if (written.find_first_of(".eE") == std::string::npos) {
             problem =
                 "it holds the number " + excerpt(written) + ", past any whole number a map holds";
             return false;
         }
-        return tree.number_float(value, written);
+        return take(Json(value));
     }
-    bool string(string_t& value) { return tree.string(value); }
-    bool binary(binary_t& value) { return tree.binary(value); }
-    bool start_object(std::size_t elements) { return deeper() && tree.start_object(elements); }
-    bool key(string_t& value) { return tree.key(value); }
-    bool end_object() {
-        --depth;
-        return tree.end_object();
+    // A kept string is copied out of the library's buffer, whose room may be twice its length.
+    bool string(Json::string_t& value) {
+        if (!wanted()) {
+            return true;
+        }
+        if (value.size() > static_cast<size_t>(ImportLimits::longestText)) {
+            problem = textTooLong(keyOfValue(), value.size());
+            return false;
+        }
+        return take(Json(value));
     }
-    bool start_array(std::size_t elements) { return deeper() && tree.start_array(elements); }
-    bool end_array() {
-        --depth;
-        return tree.end_array();
+    bool binary(Json::binary_t&) { return true; } // JSON text holds none
+    bool start_object(std::size_t) { return open(Json::value_t::object); }
+    bool start_array(std::size_t) { return open(Json::value_t::array); }
+    bool key(Json::string_t& name) {
+        Frame& top = stack.back();
+        if (top.kind == Frame::Kind::part) {
+            top.role = roleOf(*top.schema, name, top.itemSchema);
+            if (top.role != Role::passed) {
+                top.key = std::move(name);
+            }
+        }
+        return true;
     }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
     bool parse_error(std::size_t, const std::string& token,
                      const nlohmann::detail::exception& error) {
         // The library's message reads "[json.exception.parse_error.101] parse error at line 1,
@@ -66,26 +95,183 @@ public:
     std::string problem;
 
 private:
-    bool deeper() {
-        if (++depth > ImportLimits::deepestNesting) {
-            problem = nestedTooDeep();
+    static Role roleOf(const JsonSchema& schema, const std::string& name,
+                       const JsonSchema*& itemSchema) {
+        if (!schema.ids.empty() && name == schema.ids) {
+            return Role::ids;
+        }
+        for (const auto& [listKey, items] : schema.lists) {
+            if (name == listKey) {
+                itemSchema = items;
+                return Role::list;
+            }
+        }
+        const bool field =
+            std::find(schema.fields.begin(), schema.fields.end(), name) != schema.fields.end();
+        return field ? Role::field : Role::passed;
+    }
+
+    // Whether the next value is kept at all: a value passed over is never built.
+    bool wanted() const {
+        if (stack.empty()) {
+            return true;
+        }
+        const Frame& top = stack.back();
+        return top.kind == Frame::Kind::part ? top.role != Role::passed
+                                             : top.kind != Frame::Kind::passed;
+    }
+
+    // The key whose value, or list of values, is being read.
+    std::string keyOfValue() const {
+        if (stack.empty()) {
+            return std::string();
+        }
+        const bool inList = stack.back().kind != Frame::Kind::part && stack.size() > 1;
+        return stack[stack.size() - (inList ? 2 : 1)].key;
+    }
+
+    // A field written again, or written as another kind, replaces all it was.
+    static void setField(Frame& top, Json&& value) {
+        JsonPart& part = *top.part;
+        part.lists.erase(top.key);
+        if (top.role == Role::ids) {
+            part.ids = JsonIds();
+        }
+        part.value[top.key] = std::move(value);
+    }
+
+    bool newItem(Frame& top) {
+        if (++parts > ImportLimits::mostParts) {
+            problem = tooManyParts();
             return false;
+        }
+        top.items->emplace_back();
+        return true;
+    }
+
+    static void takeId(JsonIds& list, const JsonSchema& schema, const Json& item) {
+        const size_t at = list.count++;
+        if (list.firstOther) {
+            return;
+        }
+        const std::optional<std::uint32_t> id = schema.idOf(item);
+        if (!id) {
+            list.firstOther = item;
+            list.firstOtherAt = at;
+        } else if (list.ids.size() <= static_cast<size_t>(ImportLimits::mostTiles)) {
+            list.ids.push_back(*id);
+        }
+    }
+
+    bool take(Json&& value) {
+        if (stack.empty()) {
+            root.value = std::move(value);
+            return true;
+        }
+        Frame& top = stack.back();
+        switch (top.kind) {
+        case Frame::Kind::part:
+            if (top.role != Role::passed) {
+                setField(top, std::move(value));
+            }
+            return true;
+        case Frame::Kind::list:
+            if (!newItem(top)) {
+                return false;
+            }
+            top.items->back().value = std::move(value);
+            return true;
+        case Frame::Kind::ids:
+            takeId(top.part->ids, *top.schema, value);
+            return true;
+        case Frame::Kind::passed:
+            return true;
         }
         return true;
     }
 
-    nlohmann::detail::json_sax_dom_parser<Json> tree;
-    int depth = 0;
+    // A value kept where an object or list opens is an empty one of its kind, built only then.
+    bool open(Json::value_t kind) {
+        if (stack.size() >= static_cast<size_t>(ImportLimits::deepestNesting)) {
+            problem = nestedTooDeep();
+            return false;
+        }
+        const bool object = kind == Json::value_t::object;
+        if (stack.empty()) {
+            root.value = Json(kind);
+            stack.push_back(object ? Frame(Frame::Kind::part, &root, &rootSchema)
+                                   : Frame(Frame::Kind::passed));
+            return true;
+        }
+        Frame& top = stack.back();
+        switch (top.kind) {
+        case Frame::Kind::part:
+            if (top.role == Role::list && !object) {
+                JsonPart& part = *top.part;
+                part.value.erase(top.key);
+                std::vector<JsonPart>& items = part.lists[top.key];
+                items.clear();
+                const JsonSchema* itemSchema = top.itemSchema;
+                stack.emplace_back(Frame::Kind::list, &part, itemSchema, &items);
+                return true;
+            }
+            if (top.role == Role::ids && !object) {
+                JsonPart& part = *top.part;
+                part.value.erase(top.key);
+                part.ids = JsonIds();
+                part.ids.present = true;
+                const JsonSchema* schema = top.schema;
+                stack.emplace_back(Frame::Kind::ids, &part, schema);
+                return true;
+            }
+            if (top.role != Role::passed) {
+                setField(top, Json(kind));
+            }
+            break;
+        case Frame::Kind::list:
+            if (!newItem(top)) {
+                return false;
+            }
+            if (object) {
+                const JsonSchema* itemSchema = top.schema;
+                JsonPart* item = &top.items->back();
+                stack.emplace_back(Frame::Kind::part, item, itemSchema);
+                return true;
+            }
+            top.items->back().value = Json(kind);
+            break;
+        case Frame::Kind::ids:
+            takeId(top.part->ids, *top.schema, Json(kind));
+            break;
+        case Frame::Kind::passed:
+            break;
+        }
+        stack.emplace_back(Frame::Kind::passed);
+        return true;
+    }
+
+    bool close() {
+        if (stack.back().kind == Frame::Kind::ids) {
+            stack.back().part->ids.ids.shrink_to_fit(); // a layer keeps its ids, not their slack
+        }
+        stack.pop_back();
+        return true;
+    }
+
+    const JsonSchema& rootSchema;
+    JsonPart& root;
+    std::vector<Frame> stack; // one a value open, so as deep as the text nests
+    long long parts = 0;
 };
 } // namespace
 
-std::string readJson(const std::string& text, Json& root) {
-    root = Json();
-    LimitedBuilder builder(root);
-    const bool read = Json::sax_parse(text, &builder);
-    if (!read || !builder.problem.empty()) {
-        root = Json();
-        return builder.problem.empty() ? "not well-formed JSON" : builder.problem;
+std::string readJson(const std::string& text, const JsonSchema& schema, JsonPart& root) {
+    root = JsonPart();
+    KeptTree tree(schema, root);
+    const bool read = Json::sax_parse(text, &tree);
+    if (!read || !tree.problem.empty()) {
+        root = JsonPart();
+        return tree.problem.empty() ? "not well-formed JSON" : tree.problem;
     }
     return std::string();
 }

@@ -5,11 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <limits>
 #include <optional>
 
-using Json = nlohmann::ordered_json;
+// The map is read into the plain type, keeping only what the import reads; Tiled's key order
+// matters only to the file the tool writes.
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
 
 namespace {
 // ---- Tuning ---------------------------------------------------------------------------------
@@ -51,12 +53,12 @@ const char* kindOf(const Json& value) {
     throw WrongField{where + "\"" + key + "\" is " + kindOf(value) + ", not " + wanted};
 }
 
-const Json* field(const Json& object, const char* key) {
-    const auto found = object.find(key);
-    return found != object.end() ? &*found : nullptr;
+const Json* field(const JsonPart& object, const char* key) {
+    const auto found = object.value.find(key);
+    return found != object.value.end() ? &*found : nullptr;
 }
 
-std::string text(const Json& object, const char* key, const std::string& where,
+std::string text(const JsonPart& object, const char* key, const std::string& where,
                  const std::string& absent = std::string()) {
     const Json* value = field(object, key);
     if (value == nullptr) {
@@ -92,8 +94,19 @@ std::optional<MapNumber> numberOf(const Json& value) {
     return numberFromDouble(written, value.get<double>());
 }
 
+std::optional<std::uint32_t> gidOf(const Json& item) {
+    if (item.is_number_unsigned()) { // as Tiled writes every id: spared the text of each
+        const auto id = item.get<std::uint64_t>();
+        return id <= std::uint64_t(largestGid) ? std::optional<std::uint32_t>(id) : std::nullopt;
+    }
+    const std::optional<MapNumber> read = numberOf(item);
+    const std::optional<long long> id =
+        read ? within(*read, 0, largestGid) : std::optional<long long>();
+    return id ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*id)) : std::nullopt;
+}
+
 // Tiled leaves out a number that is 0, and reads a missing one as 0.
-MapNumber number(const Json& object, const char* key, const std::string& where) {
+MapNumber number(const JsonPart& object, const char* key, const std::string& where) {
     const Json* value = field(object, key);
     if (value == nullptr) {
         return {"0", 0};
@@ -105,7 +118,7 @@ MapNumber number(const Json& object, const char* key, const std::string& where) 
     return *read;
 }
 
-bool flag(const Json& object, const char* key, const std::string& where) {
+bool flag(const JsonPart& object, const char* key, const std::string& where) {
     const Json* value = field(object, key);
     if (value == nullptr) {
         return false;
@@ -120,7 +133,7 @@ bool flag(const Json& object, const char* key, const std::string& where) {
     return *read->value != 0; // Tiled reads a number as true unless it is 0
 }
 
-long long numberWithin(const Json& object, const char* key, const std::string& where,
+long long numberWithin(const JsonPart& object, const char* key, const std::string& where,
                        long long highest) {
     long long value = 0;
     const std::string problem = takeNumber(key, number(object, key, where), 0, highest, value);
@@ -130,19 +143,16 @@ long long numberWithin(const Json& object, const char* key, const std::string& w
     return value;
 }
 
-const Json& list(const Json& object, const char* key, const std::string& where) {
-    static const Json none = Json::array();
+// A missing list is an empty one.
+std::vector<JsonPart>& list(JsonPart& object, const char* key, const std::string& where) {
     const Json* value = field(object, key);
-    if (value == nullptr) {
-        return none;
-    }
-    if (!value->is_array()) {
+    if (value != nullptr) {
         wrongField(where, key, *value, "a list");
     }
-    return *value;
+    return object.lists[key];
 }
 
-TilesetShape shapeOf(const Json& tileset, const std::string& where) {
+TilesetShape shapeOf(const JsonPart& tileset, const std::string& where) {
     TilesetShape shape;
     shape.name = text(tileset, "name", where);
     shape.tileWidth = static_cast<int>(numberWithin(tileset, "tilewidth", where, largestCount));
@@ -154,7 +164,7 @@ TilesetShape shapeOf(const Json& tileset, const std::string& where) {
 }
 
 // An object's position or size: any JSON number, or one written as text, within reach.
-double pixels(const Json& object, const char* key, const std::string& where) {
+double pixels(const JsonPart& object, const char* key, const std::string& where) {
     const Json* value = field(object, key);
     if (value == nullptr) {
         return 0;
@@ -178,24 +188,26 @@ double pixels(const Json& object, const char* key, const std::string& where) {
 }
 
 // Tiled writes visible: false only for what is hidden.
-bool shown(const Json& object, const std::string& where) {
+bool shown(const JsonPart& object, const std::string& where) {
     return field(object, "visible") == nullptr || flag(object, "visible", where);
 }
 
 // The layer's own offset and visibility added to those of the groups around it.
-LayerPlacement placeWithin(const Json& layer, const LayerPlacement& outer) {
+LayerPlacement placeWithin(const JsonPart& layer, const LayerPlacement& outer) {
     const std::string where = "its layer \"" + text(layer, "name", "a layer's ") + "\"'s ";
     return {outer.offsetX + pixels(layer, "offsetx", where),
             outer.offsetY + pixels(layer, "offsety", where), outer.visible && shown(layer, where)};
 }
 
-TiledObjectLayer objectLayerOf(const Json& layer, const LayerPlacement& placed) {
+TiledObjectLayer objectLayerOf(JsonPart& layer, const LayerPlacement& placed) {
     TiledObjectLayer read{
         text(layer, "name", "a layer's "), {}, placed.offsetX, placed.offsetY, placed.visible};
     const std::string where = "its object layer \"" + read.name + "\"'s ";
-    for (const Json& object : list(layer, "objects", where)) {
-        if (!object.is_object()) {
-            throw WrongField{where + "objects hold " + kindOf(object) + ", not an object"};
+    const std::vector<JsonPart>& objects = list(layer, "objects", where);
+    read.objects.reserve(objects.size());
+    for (const JsonPart& object : objects) {
+        if (!object.value.is_object()) {
+            throw WrongField{where + "objects hold " + kindOf(object.value) + ", not an object"};
         }
         TiledObject taken;
         taken.name = text(object, "name", where + "object's ");
@@ -205,64 +217,75 @@ TiledObjectLayer objectLayerOf(const Json& layer, const LayerPlacement& placed) 
         taken.width = pixels(object, "width", at);
         taken.height = pixels(object, "height", at);
         taken.rotation = pixels(object, "rotation", at);
-        taken.showsTile = object.contains("gid");
+        taken.showsTile = field(object, "gid") != nullptr;
         taken.visible = shown(object, at);
         read.objects.push_back(taken);
     }
     return read;
 }
 
-LayerGids readData(const Json& layer, const Json& data, const std::string& where, size_t tiles) {
-    if (data.is_string()) {
-        return decodeLayerData(text(layer, "encoding", where, "csv"),
-                               text(layer, "compression", where),
-                               data.get_ref<const std::string&>(), tiles);
+// The layer's ids, read straight from its list as the file streamed by.
+LayerGids gidsOf(JsonIds& data, size_t tiles) {
+    if (data.firstOther) {
+        const std::optional<MapNumber> read = numberOf(*data.firstOther);
+        return {{},
+                "its data holds " + (read ? read->text : std::string(kindOf(*data.firstOther))) +
+                    " at cell " + std::to_string(data.firstOtherAt + 1) +
+                    ", which is not a tile id"};
     }
-    if (!data.is_array()) {
-        wrongField(where, "data", data, "a list or text");
+    if (data.count > data.ids.size()) { // past any map's tiles, so kept no further
+        return {{},
+                "it holds " + std::to_string(data.count) + " tiles, not the map's " +
+                    std::to_string(tiles)};
     }
-    std::vector<std::uint32_t> gids;
-    gids.reserve(std::min(data.size(), tiles + 1));
-    for (const Json& gid : data) {
-        const std::optional<MapNumber> read = numberOf(gid);
-        const std::optional<long long> id =
-            read ? within(*read, 0, largestGid) : std::optional<long long>();
-        if (!id) {
-            return {{},
-                    "its data holds " + (read ? read->text : std::string(kindOf(gid))) +
-                        " at cell " + std::to_string(gids.size() + 1) + ", which is not a tile id"};
-        }
-        gids.push_back(static_cast<std::uint32_t>(*id));
-    }
-    return layerOf(std::move(gids), tiles);
+    return layerOf(std::move(data.ids), tiles);
 }
 
-TiledTileLayer tileLayerOf(const Json& layer, const TiledMap& map) {
+// The tiles the import may still unpack from the map's tile layers.
+struct TileBudget {
+    size_t left = static_cast<size_t>(ImportLimits::mostLayerTiles);
+};
+
+TiledTileLayer tileLayerOf(JsonPart& layer, const TiledMap& map, TileBudget& budget) {
     TiledTileLayer read{text(layer, "name", "a layer's "), {}};
     const std::string where = "its layer \"" + read.name + "\"'s ";
     const std::string placement = placementProblem(
         number(layer, "x", where), number(layer, "y", where), number(layer, "width", where),
         number(layer, "height", where), map.width, map.height);
     const Json* data = field(layer, "data");
+    const size_t tiles = static_cast<size_t>(map.width) * static_cast<size_t>(map.height);
     if (!placement.empty()) {
         read.data.error = placement;
-    } else if (data == nullptr) {
+    } else if (data != nullptr && !data->is_string()) {
+        wrongField(where, "data", *data, "a list or text");
+    } else if (data == nullptr && !layer.ids.present) {
         read.data.error = "it holds no data";
+    } else if (tiles > budget.left) {
+        read.data.error = pastLayerTiles();
+    } else if (data != nullptr) {
+        read.data = decodeLayerData(text(layer, "encoding", where, "csv"),
+                                    text(layer, "compression", where),
+                                    data->get_ref<const std::string&>(), tiles);
     } else {
-        read.data = readData(layer, *data, where,
-                             static_cast<size_t>(map.width) * static_cast<size_t>(map.height));
+        read.data = gidsOf(layer.ids, tiles);
+    }
+    if (read.data.error.empty()) {
+        budget.left -= tiles;
     }
     return read;
 }
 
-// Groups are walked where they lie, never copied, and no deeper than any real map nests them.
-void readLayers(const Json& layers, int depth, const LayerPlacement& outer, TiledMap& map) {
-    for (const Json& layer : layers) {
+// Groups are walked where they lie, and no deeper than any real map nests them. A tile layer's
+// ids move into the map, so each is held once.
+void readLayers(std::vector<JsonPart>& layers, int depth, const LayerPlacement& outer,
+                TiledMap& map, TileBudget& budget) {
+    for (JsonPart& layer : layers) {
         if (!map.error.empty()) {
             return;
         }
-        if (!layer.is_object()) {
-            throw WrongField{"its layers hold " + std::string(kindOf(layer)) + ", not a layer"};
+        if (!layer.value.is_object()) {
+            throw WrongField{"its layers hold " + std::string(kindOf(layer.value)) +
+                             ", not a layer"};
         }
         const std::string type = text(layer, "type", "a layer's ");
         if (type == "group") {
@@ -271,16 +294,16 @@ void readLayers(const Json& layers, int depth, const LayerPlacement& outer, Tile
                 return;
             }
             readLayers(list(layer, "layers", "a group's "), depth + 1, placeWithin(layer, outer),
-                       map);
+                       map, budget);
         } else if (type == "tilelayer") {
-            map.tileLayers.push_back(tileLayerOf(layer, map));
+            map.tileLayers.push_back(tileLayerOf(layer, map, budget));
         } else if (type == "objectgroup") {
             map.objectLayers.push_back(objectLayerOf(layer, placeWithin(layer, outer)));
         }
     }
 }
 
-TiledMap mapOf(const Json& root, const ExternalTilesetReader& readExternal) {
+TiledMap mapOf(JsonPart& root, const ExternalTilesetReader& readExternal) {
     TiledMap map;
     map.orientation = text(root, "orientation", "its ");
     map.infinite = flag(root, "infinite", "its ");
@@ -291,12 +314,12 @@ TiledMap mapOf(const Json& root, const ExternalTilesetReader& readExternal) {
     }
     map.width = static_cast<int>(*width.value);
     map.height = static_cast<int>(*height.value);
-    const Json& tilesets = list(root, "tilesets", "its ");
+    std::vector<JsonPart>& tilesets = list(root, "tilesets", "its ");
     for (size_t i = 0; i < tilesets.size(); ++i) {
-        const Json& entry = tilesets[i];
+        const JsonPart& entry = tilesets[i];
         const std::string where = "its tileset " + std::to_string(i + 1) + "'s ";
-        if (!entry.is_object()) {
-            throw WrongField{"its tileset " + std::to_string(i + 1) + " is " + kindOf(entry) +
+        if (!entry.value.is_object()) {
+            throw WrongField{"its tileset " + std::to_string(i + 1) + " is " + kindOf(entry.value) +
                              ", not an object"};
         }
         const std::string source = text(entry, "source", where);
@@ -310,18 +333,43 @@ TiledMap mapOf(const Json& root, const ExternalTilesetReader& readExternal) {
         }
         map.tilesets.push_back(tileset);
     }
-    readLayers(list(root, "layers", "its "), 0, LayerPlacement{}, map);
+    TileBudget budget;
+    readLayers(list(root, "layers", "its "), 0, LayerPlacement{}, map, budget);
     return map;
 }
 
-// Empty, with its tree in root, when the text is a JSON object of Tiled's type; otherwise why not.
-std::string typeProblem(const std::string& written, Json& root, const char* type) {
-    const std::string unread = readJson(written, root);
+// What the import reads of each part of a map or tileset; the reader passes over the rest.
+const JsonSchema& tilesetFileSchema() {
+    static const JsonSchema tileset{
+        {"type", "name", "tilewidth", "tileheight", "columns", "tilecount", "image"}};
+    return tileset;
+}
+
+const JsonSchema& mapSchema() {
+    static const JsonSchema object{
+        {"name", "x", "y", "width", "height", "rotation", "visible", "gid"}};
+    static const JsonSchema layer{{"type", "name", "x", "y", "width", "height", "encoding",
+                                   "compression", "offsetx", "offsety", "visible"},
+                                  {{"objects", &object}, {"layers", &layer}},
+                                  "data",
+                                  gidOf};
+    static const JsonSchema tileset{
+        {"source", "firstgid", "name", "tilewidth", "tileheight", "columns", "tilecount", "image"}};
+    static const JsonSchema map{{"type", "orientation", "infinite", "width", "height"},
+                                {{"tilesets", &tileset}, {"layers", &layer}}};
+    return map;
+}
+
+// Empty, with what the import reads of it in root, when the text is a JSON object of Tiled's
+// type; otherwise why not.
+std::string typeProblem(const std::string& written, const JsonSchema& schema, JsonPart& root,
+                        const char* type) {
+    const std::string unread = readJson(written, schema, root);
     if (!unread.empty()) {
         return unread;
     }
-    if (!root.is_object()) {
-        return std::string("its JSON is ") + kindOf(root) + ", not an object";
+    if (!root.value.is_object()) {
+        return std::string("its JSON is ") + kindOf(root.value) + ", not an object";
     }
     if (text(root, "type", "its ") != type) {
         return std::string("its JSON is not of type \"") + type + "\"";
@@ -331,10 +379,10 @@ std::string typeProblem(const std::string& written, Json& root, const char* type
 } // namespace
 
 TiledMap parseTmj(const std::string& text, const ExternalTilesetReader& readExternal) {
-    Json root;
+    JsonPart root;
     TiledMap map;
     try {
-        map.error = typeProblem(text, root, "map");
+        map.error = typeProblem(text, mapSchema(), root, "map");
         if (map.error.empty()) {
             return mapOf(root, readExternal);
         }
@@ -347,10 +395,10 @@ TiledMap parseTmj(const std::string& text, const ExternalTilesetReader& readExte
 }
 
 TiledTileset parseTsj(const std::string& text) {
-    Json root;
+    JsonPart root;
     TiledTileset tileset;
     try {
-        tileset.problem = typeProblem(text, root, "tileset");
+        tileset.problem = typeProblem(text, tilesetFileSchema(), root, "tileset");
         if (tileset.problem.empty()) {
             tileset.shape = shapeOf(root, "its ");
             return tileset;
@@ -363,7 +411,7 @@ TiledTileset parseTsj(const std::string& text) {
 }
 
 std::string tmjText(const MapForTiled& map) {
-    Json boxes = Json::array();
+    OrderedJson boxes = OrderedJson::array();
     for (size_t i = 0; i < map.boxes.size(); ++i) {
         const MapBox& box = map.boxes[i];
         boxes.push_back({{"height", box.height},
@@ -376,36 +424,42 @@ std::string tmjText(const MapForTiled& map) {
                          {"x", box.x},
                          {"y", box.y}});
     }
-    const Json tileLayer = {{"data", map.gids}, {"height", map.height},
-                            {"id", 1},          {"name", map.tileLayerName},
-                            {"opacity", 1},     {"type", "tilelayer"},
-                            {"visible", true},  {"width", map.width},
-                            {"x", 0},           {"y", 0}};
-    const Json objectLayer = {{"draworder", "topdown"},
-                              {"id", 2},
-                              {"locked", true},
-                              {"name", map.objectLayerName},
-                              {"objects", boxes},
-                              {"opacity", 1},
-                              {"type", "objectgroup"},
-                              {"visible", true},
-                              {"x", 0},
-                              {"y", 0}};
-    const Json emptyLayer = {
-        {"draworder", "topdown"},   {"id", 3},      {"name", map.emptyLayerName},
-        {"objects", Json::array()}, {"opacity", 1}, {"type", "objectgroup"},
-        {"visible", true},          {"x", 0},       {"y", 0}};
-    const Json root = {
+    const OrderedJson tileLayer = {{"data", map.gids}, {"height", map.height},
+                                   {"id", 1},          {"name", map.tileLayerName},
+                                   {"opacity", 1},     {"type", "tilelayer"},
+                                   {"visible", true},  {"width", map.width},
+                                   {"x", 0},           {"y", 0}};
+    const OrderedJson objectLayer = {{"draworder", "topdown"},
+                                     {"id", 2},
+                                     {"locked", true},
+                                     {"name", map.objectLayerName},
+                                     {"objects", boxes},
+                                     {"opacity", 1},
+                                     {"type", "objectgroup"},
+                                     {"visible", true},
+                                     {"x", 0},
+                                     {"y", 0}};
+    const OrderedJson emptyLayer = {{"draworder", "topdown"},
+                                    {"id", 3},
+                                    {"name", map.emptyLayerName},
+                                    {"objects", OrderedJson::array()},
+                                    {"opacity", 1},
+                                    {"type", "objectgroup"},
+                                    {"visible", true},
+                                    {"x", 0},
+                                    {"y", 0}};
+    const OrderedJson root = {
         {"backgroundcolor", map.backgroundColour},
         {"height", map.height},
         {"infinite", false},
-        {"layers", Json::array({tileLayer, objectLayer, emptyLayer})},
+        {"layers", OrderedJson::array({tileLayer, objectLayer, emptyLayer})},
         {"nextlayerid", 4},
         {"nextobjectid", map.boxes.size() + 1},
         {"orientation", "orthogonal"},
         {"renderorder", "right-down"},
         {"tileheight", TerrainSheet::tilePixels},
-        {"tilesets", Json::array({Json{{"firstgid", map.firstGid}, {"source", map.tileset}}})},
+        {"tilesets",
+         OrderedJson::array({OrderedJson{{"firstgid", map.firstGid}, {"source", map.tileset}}})},
         {"tilewidth", TerrainSheet::tilePixels},
         {"type", "map"},
         {"version", formatVersion},

@@ -1,0 +1,318 @@
+// Tiled JSON maps built to cost the import time or memory: each is read, or refused in one line
+// that says truly why, and none makes the import hold more than its stated bound, however large,
+// wide or deep the map is within the size limits.
+#include "tiled/importLimits.h"
+#include "tiled/tiledLevel.h"
+
+#include "support/peakMemory.h"
+#include "support/testFiles.h"
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+// ---- Tuning ---------------------------------------------------------------------------------
+// The most the import may hold for any map under the size limit: the file's text, the library's
+// buffers for its longest token and what the import keeps of the map.
+constexpr long mostKibibytes = 256 * 1024;
+// A map just under the size limit, with room for the fields around the hostile part.
+constexpr long long nearLimitBytes = ImportLimits::mostFileBytes - 1000;
+constexpr int manyKeys = 80 * 1000;
+constexpr int freshMmapThreshold = 128 * 1024; // glibc's until a process frees a large block
+// The sanitiser's shadow memory and its quarantine of freed blocks would be counted too.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool memoryMeasured = false;
+#else
+constexpr bool memoryMeasured = true;
+#endif
+
+const std::string tilesetPath = fs::absolute("../terrainFile/terrain.tsx").string();
+const std::string terrainData = "[11,12,13,0,0,10]";
+const std::string smallObject = "{\"name\":\"o\",\"x\":1,\"y\":2}";
+
+// A map of the terrain sheet, 3 x 2 tiles unless given, its layers and its own further fields
+// as given.
+std::string jsonMap(const std::string& layers, const std::string& fields = "",
+                    const std::string& size = "\"width\":3,\"height\":2") {
+    return "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"infinite\":false," + size +
+           ",\"tilewidth\":16,\"tileheight\":16,\"tilesets\":[{\"firstgid\":1,\"source\":\"" +
+           tilesetPath + "\"}],\"layers\":[" + layers + "]" + fields + "}";
+}
+
+std::string terrainLayer(const std::string& fields = "", const std::string& data = terrainData) {
+    return "{\"type\":\"tilelayer\",\"name\":\"terrain\",\"width\":3,\"height\":2," + fields +
+           "\"data\":" + data + "}";
+}
+
+// count copies of item, separated by commas.
+std::string listOf(const std::string& item, long long count) {
+    std::string all;
+    all.reserve(static_cast<size_t>(count) * (item.size() + 1));
+    for (long long i = 0; i < count; ++i) {
+        if (i > 0) {
+            all += ',';
+        }
+        all += item;
+    }
+    return all;
+}
+
+// Items that each differ, as "k0":0,"k1":0,...
+std::string numbered(const std::string& before, const std::string& after, int count) {
+    std::string all;
+    for (int i = 0; i < count; ++i) {
+        all += (i == 0 ? "" : ",") + before + std::to_string(i) + after;
+    }
+    return all;
+}
+
+// How many copies of item (and a comma) fill a map out to nearly the size limit.
+long long toNearLimit(const std::string& item) {
+    return (nearLimitBytes - static_cast<long long>(jsonMap(terrainLayer()).size())) /
+           static_cast<long long>(item.size() + 1);
+}
+
+// count zero bytes, compressed with zlib and written in base64, as Tiled writes a layer's data.
+std::string zlibBase64Zeros(long long count) {
+    const std::string zeros(static_cast<size_t>(count), '\0');
+    uLongf packedSize = compressBound(static_cast<uLong>(zeros.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+             reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uLong>(zeros.size()));
+    packed.resize(packedSize);
+    const char* const alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t at = 0; at < packed.size(); at += 3) {
+        const size_t bytes = std::min<size_t>(3, packed.size() - at);
+        std::uint32_t bits = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            bits = bits << 8 | (k < bytes ? static_cast<unsigned char>(packed[at + k]) : 0u);
+        }
+        for (size_t k = 0; k < 4; ++k) {
+            text += k <= bytes ? alphabet[(bits >> (18 - 6 * k)) & 0x3f] : '=';
+        }
+    }
+    return text;
+}
+
+std::string objectLayer(const std::string& name, const std::string& objects) {
+    return "{\"type\":\"objectgroup\",\"name\":\"" + name + "\",\"objects\":[" + objects + "]}";
+}
+
+size_t objectsIn(const LevelOfMap& read) {
+    size_t objects = 0;
+    for (const TiledObjectLayer& layer : read.objectLayers) {
+        objects += layer.objects.size();
+    }
+    return objects;
+}
+
+class TmjHostile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.path().empty());
+        // Once the test has freed a map of 64 MB, glibc would serve blocks that large from its
+        // heap, where a freed one stays resident; the tool starts afresh, with each mapped apart
+        // and handed back when freed, and the child that measures it must too.
+        mallopt(M_MMAP_THRESHOLD, freshMmapThreshold);
+    }
+
+    // The map's text is made, written and let go before the import is measured, and the memory
+    // it took handed back, so the child that measures the import starts from the test's own few
+    // MB rather than what earlier maps left resident.
+    fs::path mapWith(const std::function<std::string()>& text) {
+        const fs::path map = dir.path() / "map.json";
+        std::ofstream(map, std::ios::binary) << text();
+        malloc_trim(0);
+        return map;
+    }
+
+    TempDirectory dir{"tmjHostile"};
+};
+} // namespace
+
+TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
+    const long long parts = ImportLimits::mostParts;
+    const std::string tooMany = tooManyParts();
+    struct Case {
+        const char* name;
+        std::function<std::string()> map;
+        std::string because;                            // empty when the map is read
+        std::function<void(const LevelOfMap&)> check{}; // what a read map holds
+    };
+    const Case cases[] = {
+        {"80,000 keys in the map's object",
+         [] { return jsonMap(terrainLayer(), "," + numbered("\"k", "\":0", manyKeys)); }, ""},
+        {"80,000 keys in the tile layer",
+         [] { return jsonMap(terrainLayer(numbered("\"k", "\":[{}]", manyKeys) + ",")); }, ""},
+        // Tiled takes the last of a key written twice; a first one taken would misplace the layer.
+        {"the layer's width written 80,000 times, the last one right",
+         [] {
+             return jsonMap("{\"type\":\"tilelayer\",\"height\":2," +
+                            listOf("\"width\":9", manyKeys) +
+                            ",\"width\":3,\"data\":" + terrainData + "}");
+         },
+         ""},
+        {"an 80,000-key object where a layer's name goes",
+         [] {
+             return jsonMap("{\"type\":\"tilelayer\",\"name\":{" +
+                            numbered("\"k", "\":0", manyKeys) + "}}");
+         },
+         "a layer's \"name\" is an object, not text"},
+        {"layers up to the limit",
+         [parts] {
+             // The tileset and the terrain layer count too.
+             return jsonMap(terrainLayer() + "," +
+                            numbered("{\"type\":\"objectgroup\",\"name\":\"l",
+                                     "\",\"visible\":false}", static_cast<int>(parts) - 2));
+         },
+         "",
+         [parts](const LevelOfMap& read) {
+             ASSERT_EQ(read.objectLayers.size(), static_cast<size_t>(parts - 2));
+             EXPECT_FALSE(read.objectLayers.back().visible);
+         }},
+        {"one layer past the limit",
+         [parts] {
+             return jsonMap(terrainLayer() + "," +
+                            numbered("{\"type\":\"objectgroup\",\"name\":\"l", "\"}",
+                                     static_cast<int>(parts) - 1));
+         },
+         tooMany},
+        {"objects up to the limit",
+         [parts] {
+             return jsonMap(terrainLayer() + "," +
+                            objectLayer("decor", listOf(smallObject, parts - 4) +
+                                                     ",{\"name\":\"last\",\"x\":7,\"rotation\":"
+                                                     "90}"));
+         },
+         "",
+         [parts](const LevelOfMap& read) {
+             ASSERT_EQ(objectsIn(read), static_cast<size_t>(parts - 3));
+             const TiledObject& last = read.objectLayers.back().objects.back();
+             EXPECT_EQ(last.name, "last");
+             EXPECT_EQ(last.x, 7.0);
+             EXPECT_EQ(last.rotation, 90.0);
+         }},
+        {"nearly 64 MB of small objects in an object layer",
+         [] {
+             return jsonMap(terrainLayer() + "," +
+                            objectLayer("decor", listOf("{}", toNearLimit("{}"))));
+         },
+         tooMany},
+        {"nearly 64 MB of small objects in a field the import passes over",
+         [] { return jsonMap(terrainLayer(), ",\"p\":[" + listOf("{}", toNearLimit("{}")) + "]"); },
+         ""},
+        {"nearly 64 MB of zeros in a field the import passes over",
+         [] { return jsonMap(terrainLayer(), ",\"p\":[" + listOf("0", toNearLimit("0")) + "]"); },
+         ""},
+        {"nearly 64 MB of white space",
+         [] {
+             return jsonMap(terrainLayer(),
+                            ",\"p\":" + std::string(nearLimitBytes - 200, ' ') + "0");
+         },
+         ""},
+        {"a layer name of nearly 64 MB",
+         [] {
+             return jsonMap(
+                 terrainLayer("\"name\":\"" + std::string(nearLimitBytes - 200, 'n') + "\","));
+         },
+         "its \"name\" is a text of " + std::to_string(nearLimitBytes - 200) + " characters"},
+        {"a layer name as long as a text may be",
+         [] {
+             return jsonMap(
+                 terrainLayer("\"name\":\"" + std::string(ImportLimits::longestText, 'n') + "\","));
+         },
+         ""},
+        // Each layer takes a few KB of the file and would unpack to 4 MB.
+        {"200 compressed tile layers of a million tiles",
+         [] {
+             const std::string layer =
+                 "{\"type\":\"tilelayer\",\"name\":\"terrain\",\"width\":1000,\"height\":1000,"
+                 "\"encoding\":\"base64\",\"compression\":\"zlib\",\"data\":\"" +
+                 zlibBase64Zeros(4 * ImportLimits::mostTiles) + "\"}";
+             return jsonMap(listOf(layer, 200), "", "\"width\":1000,\"height\":1000");
+         },
+         " tile layers, \"terrain\", \"terrain\", "},
+        {"nearly 64 MB of ids in tile layers of a million each",
+         [] {
+             const std::string ids = "[" + listOf("0", ImportLimits::mostTiles) + "]";
+             std::string layers;
+             while (static_cast<long long>(layers.size() + 2 * ids.size()) < nearLimitBytes) {
+                 layers += (layers.empty() ? "" : ",") + terrainLayer("", ids);
+             }
+             return jsonMap(layers);
+         },
+         " tile layers, \"terrain\", \"terrain\", "},
+        {"a data list longer than any map's",
+         [] {
+             return jsonMap(terrainLayer("", "[" + listOf("1", 3 * ImportLimits::mostTiles) + "]"));
+         },
+         "it holds 3000000 tiles, not the map's 6"},
+        {"a cell that is no id, past the millionth",
+         [] {
+             return jsonMap(
+                 terrainLayer("", "[" + listOf("1", 3 * ImportLimits::mostTiles / 2) + ",\"x\"]"));
+         },
+         "its data holds text at cell 1500001, which is not a tile id"},
+        {"the deepest nesting taken, in a field the import passes over",
+         [] {
+             const int inside = ImportLimits::deepestNesting - 1; // the map's object is one
+             return jsonMap(terrainLayer(),
+                            ",\"p\":" + std::string(inside, '[') + std::string(inside, ']'));
+         },
+         ""},
+        {"groups nested as deep as the import follows them, around the terrain",
+         [] {
+             std::string open, close;
+             for (int i = 0; i < ImportLimits::deepestGroup; ++i) {
+                 open += "{\"type\":\"group\",\"name\":\"g\",\"offsetx\":1,\"layers\":[";
+                 close += "]}";
+             }
+             return jsonMap(open + terrainLayer() + "," + objectLayer("inner", smallObject) +
+                            close);
+         },
+         "",
+         [](const LevelOfMap& read) {
+             ASSERT_EQ(read.objectLayers.size(), 1u);
+             EXPECT_EQ(read.objectLayers[0].offsetX, ImportLimits::deepestGroup);
+         }},
+    };
+    const LevelOfMap plain =
+        levelAndObjectsOfMap(mapWith([] { return jsonMap(terrainLayer()); }).string(), nullptr);
+    ASSERT_EQ(plain.level.error, "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path map = mapWith(c.map);
+        const LevelOfMap read = levelAndObjectsOfMap(map.string(), nullptr);
+        if (c.because.empty()) {
+            EXPECT_EQ(read.level.error, "");
+            EXPECT_EQ(read.level.grid, plain.level.grid);
+            if (c.check) {
+                c.check(read);
+            }
+        } else {
+            EXPECT_EQ(read.level.error.rfind(map.string() + ": ", 0), 0u)
+                << read.level.error.substr(0, 300);
+            EXPECT_NE(read.level.error.find(c.because), std::string::npos)
+                << read.level.error.substr(0, 300);
+            EXPECT_EQ(read.level.error.find('\n'), std::string::npos);
+        }
+        if (!memoryMeasured) {
+            continue;
+        }
+        const std::optional<long> peak =
+            peakKibibytesOf([&map] { levelAndObjectsOfMap(map.string(), nullptr); });
+        ASSERT_TRUE(peak.has_value());
+        EXPECT_LE(*peak, mostKibibytes) << "the import held " << *peak / 1024 << " MiB";
+    }
+}
