@@ -46,6 +46,8 @@ const Mode modes[] = {
     {"--legend", "levelmap --legend LEGEND.png", "draws the tile legend"},
     {"--to-tiled", "levelmap --to-tiled LEVEL MAP.tmx|.tmj|.json [TILESET.tsx]",
      "writes a Tiled map of a level"},
+    {"--markers-from", "levelmap --to-tiled LEVEL MAP [TILESET] --markers-from OLD",
+     "the same, with OLD's markers"},
     {"--from-tiled", "levelmap [--frame-time SECONDS] --from-tiled MAP LEVEL",
      "writes a map's level, reports on it"},
     {"--autotile", "levelmap --autotile LEVEL", "picks each block's tile anew"},
@@ -123,8 +125,12 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "--legend") {
         return drawLegend(args[1]);
     }
-    if ((args.size() == 3 || args.size() == 4) && args[0] == "--to-tiled") {
-        return levelToTiled(args[1], args[2], args.size() == 4 ? args[3] : defaultTileset);
+    // --markers-from OLD comes last, after the tileset when one is named.
+    const bool keepsMarkers = args.size() >= 5 && args[args.size() - 2] == "--markers-from";
+    const size_t toTiledArgs = args.size() - (keepsMarkers ? 2 : 0);
+    if ((toTiledArgs == 3 || toTiledArgs == 4) && args[0] == "--to-tiled") {
+        return levelToTiled(args[1], args[2], toTiledArgs == 4 ? args[3] : defaultTileset,
+                            keepsMarkers ? args.back() : "");
     }
     if (args.size() == 2 && args[0] == "--autotile") {
         return autoTileLevelFile(args[1]);

@@ -10,7 +10,9 @@
 int stageLevelOfMap(const std::string& mapPath, const std::string& levelPath);
 
 // levelmap --stage-from-here MAP LEVEL: as --stage, from the map's "play from here" marker when
-// it holds one (saying so in one line on standard output), from the start otherwise: the level is
-// written shifted so that the marker's cell stands at the player's fixed start; a marker outside
-// the map is refused.
+// it holds one that counts (see playMarker.h; saying so in one line on standard output), from the
+// start otherwise: the level is written shifted so that the marker's cell stands at the player's
+// fixed start. A marker off the map, or one where the player's box would overlap a block, is
+// refused. Of several markers the first in the map's file is used, and one notice on standard
+// error names it and the others.
 int stageLevelToPlayFromHere(const std::string& mapPath, const std::string& levelPath);

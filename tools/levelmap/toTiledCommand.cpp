@@ -3,6 +3,7 @@
 #include "level/levelFile.h"
 #include "level/levelWriter.h"
 #include "outputPath.h"
+#include "playMarker.h"
 #include "tiled/tiledFile.h"
 #include "tiled/tiledLevel.h"
 #include "tiled/tmjFormat.h"
@@ -10,6 +11,7 @@
 #include "toolStatus.h"
 
 #include <filesystem>
+#include <iostream>
 
 namespace fs = std::filesystem;
 
@@ -22,7 +24,7 @@ std::string relativeTo(const std::string& mapPath, const std::string& tilesetPat
 } // namespace
 
 int levelToTiled(const std::string& levelPath, const std::string& mapPath,
-                 const std::string& tilesetPath) {
+                 const std::string& tilesetPath, const std::string& markersFrom) {
     const std::string extension = fs::path(mapPath).extension().string();
     const bool xml = extension == ".tmx";
     if (!xml && extension != ".tmj" && extension != ".json") {
@@ -36,7 +38,7 @@ int levelToTiled(const std::string& levelPath, const std::string& mapPath,
     if (!level.error.empty()) {
         return unusableBecause(level.error);
     }
-    const LevelAsMap asMap = mapOfLevel(level.grid, relativeTo(mapPath, tilesetPath));
+    LevelAsMap asMap = mapOfLevel(level.grid, relativeTo(mapPath, tilesetPath));
     if (!asMap.error.empty()) {
         return unusableBecause(levelPath + ": " + asMap.error);
     }
@@ -44,6 +46,14 @@ int levelToTiled(const std::string& levelPath, const std::string& mapPath,
         whyNotOutput(mapPath, OutputKind::tiledMap, {levelPath, tilesetPath});
     if (!notOutput.empty()) {
         return unusableBecause(notOutput);
+    }
+    if (!markersFrom.empty()) {
+        KeptMarkers kept = markersToKeep(markersFrom);
+        if (!kept.problem.empty()) {
+            std::cerr << "levelmap: " << printable(kept.problem + ": its markers are not put back")
+                      << std::endl;
+        }
+        asMap.map.designerObjects = std::move(kept.objects);
     }
     const std::string failure = replaceFile(mapPath, xml ? tmxText(asMap.map) : tmjText(asMap.map));
     return failure.empty() ? ToolStatus::fine : unusableBecause(failure);

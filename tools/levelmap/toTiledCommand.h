@@ -6,6 +6,9 @@
 // tileset at tilesetPath (named in the map relative to the map's folder). File work only: no
 // display, no GL. A map path that is the level or the tileset, or holds anything but a Tiled map,
 // is refused (see outputPath.h). Returns the exit status; nothing is written when anything is
-// refused.
+// refused. Given an earlier map of the level (--markers-from OLD), its "play from here"
+// markers are put back on the new map's layer of that name, where they stood (see playMarker.h);
+// an earlier map that cannot be read gives one notice on standard error, and the map is written
+// without them.
 int levelToTiled(const std::string& levelPath, const std::string& mapPath,
-                 const std::string& tilesetPath);
+                 const std::string& tilesetPath, const std::string& markersFrom = "");

@@ -81,4 +81,7 @@ struct MapForTiled {
     std::string tileLayerName, objectLayerName;
     std::vector<MapBox> boxes;
     std::string emptyLayerName; // unlocked, for the designer's own objects
+    // Objects put back on that layer, as an earlier map of the level held them: at their place
+    // on the map (the layer has no offset), a tile object as the rectangle it covered.
+    std::vector<TiledObject> designerObjects;
 };
