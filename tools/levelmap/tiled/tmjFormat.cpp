@@ -424,6 +424,22 @@ std::string tmjText(const MapForTiled& map) {
                          {"x", box.x},
                          {"y", box.y}});
     }
+    OrderedJson designerObjects = OrderedJson::array();
+    for (size_t i = 0; i < map.designerObjects.size(); ++i) {
+        const TiledObject& object = map.designerObjects[i];
+        OrderedJson written = {
+            {"height", object.height}, {"id", map.boxes.size() + i + 1}, {"name", object.name}};
+        if (object.width == 0 && object.height == 0) {
+            written["point"] = true;
+        }
+        written.update({{"rotation", object.rotation},
+                        {"type", ""},
+                        {"visible", object.visible},
+                        {"width", object.width},
+                        {"x", object.x},
+                        {"y", object.y}});
+        designerObjects.push_back(std::move(written));
+    }
     const OrderedJson tileLayer = {{"data", map.gids}, {"height", map.height},
                                    {"id", 1},          {"name", map.tileLayerName},
                                    {"opacity", 1},     {"type", "tilelayer"},
@@ -442,7 +458,7 @@ std::string tmjText(const MapForTiled& map) {
     const OrderedJson emptyLayer = {{"draworder", "topdown"},
                                     {"id", 3},
                                     {"name", map.emptyLayerName},
-                                    {"objects", OrderedJson::array()},
+                                    {"objects", designerObjects},
                                     {"opacity", 1},
                                     {"type", "objectgroup"},
                                     {"visible", true},
@@ -454,7 +470,7 @@ std::string tmjText(const MapForTiled& map) {
         {"infinite", false},
         {"layers", OrderedJson::array({tileLayer, objectLayer, emptyLayer})},
         {"nextlayerid", 4},
-        {"nextobjectid", map.boxes.size() + 1},
+        {"nextobjectid", map.boxes.size() + map.designerObjects.size() + 1},
         {"orientation", "orthogonal"},
         {"renderorder", "right-down"},
         {"tileheight", TerrainSheet::tilePixels},
