@@ -413,6 +413,21 @@ TEST_F(StageFromHere, MarkersKeptFromAClosedMapStandWhereTheyStood) {
                                       after = playFromHereMarkers({putBack});
         ASSERT_EQ(after.size(), before.size());
         EXPECT_EQ(after.front().name, "plain");
+        // The next export puts them back: its map plays from where the closed one did.
+        const fs::path reopened = dir.path() / ("reopened" + closed.extension().string());
+        ASSERT_EQ(tool("--to-tiled " + quoted(shippedLevel) + " " + quoted(reopened) + " " +
+                       quoted(fs::path(SOURCE_DIR) / "terrainFile/terrain.tsx") +
+                       " --markers-from " + quoted(closed))
+                      .status,
+                  0);
+        const fs::path fromClosed = dir.path() / "from-closed.txt",
+                       fromReopened = dir.path() / "from-reopened.txt";
+        ASSERT_EQ(tool("--stage-from-here " + quoted(closed) + " " + quoted(fromClosed)).status, 0);
+        const CommandRun replayed =
+            tool("--stage-from-here " + quoted(reopened) + " " + quoted(fromReopened));
+        ASSERT_EQ(replayed.status, 0) << printed(replayed);
+        EXPECT_EQ(contentsOf(fromReopened), contentsOf(fromClosed));
+        EXPECT_EQ(readTiledMap(reopened.string()).objectLayers.back().objects.size(), 5u);
     }
     // An earlier map that cannot be read costs its markers, not the export.
     std::ofstream(dir.path() / "junk.tmx") << "<map";

@@ -7,6 +7,7 @@
 #include <libxml/tree.h>
 
 #include <cctype>
+#include <charconv>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -282,10 +283,19 @@ xmlNode* element(xmlNode* parent, const char* name,
     return node;
 }
 
+// The starts' boxes are for the eye: six figures, as Tiled shows them.
 std::string decimal(double value) {
     std::ostringstream text;
     text << value;
     return text.str();
+}
+
+// The shortest text that reads back as the same number, so a marker put back stands exactly
+// where it stood.
+std::string exactDecimal(double value) {
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
 }
 } // namespace
 
@@ -367,7 +377,7 @@ std::string tmxText(const MapForTiled& map) {
              {"infinite", "0"},
              {"backgroundcolor", map.backgroundColour},
              {"nextlayerid", "4"},
-             {"nextobjectid", std::to_string(map.boxes.size() + 1)}}) {
+             {"nextobjectid", std::to_string(map.boxes.size() + map.designerObjects.size() + 1)}}) {
         xmlNewProp(root, xml(key), xml(value.c_str()));
     }
     element(root, "tileset", {{"firstgid", std::to_string(map.firstGid)}, {"source", map.tileset}});
@@ -390,7 +400,30 @@ std::string tmxText(const MapForTiled& map) {
                  {"width", decimal(box.width)},
                  {"height", decimal(box.height)}});
     }
-    element(root, "objectgroup", {{"id", "3"}, {"name", map.emptyLayerName}});
+    xmlNode* designerLayer =
+        element(root, "objectgroup", {{"id", "3"}, {"name", map.emptyLayerName}});
+    for (size_t i = 0; i < map.designerObjects.size(); ++i) {
+        const TiledObject& object = map.designerObjects[i];
+        xmlNode* written = element(designerLayer, "object",
+                                   {{"id", std::to_string(map.boxes.size() + i + 1)},
+                                    {"name", object.name},
+                                    {"x", exactDecimal(object.x)},
+                                    {"y", exactDecimal(object.y)}});
+        const bool point = object.width == 0 && object.height == 0;
+        if (!point) {
+            xmlNewProp(written, xml("width"), xml(exactDecimal(object.width).c_str()));
+            xmlNewProp(written, xml("height"), xml(exactDecimal(object.height).c_str()));
+        }
+        if (object.rotation != 0) {
+            xmlNewProp(written, xml("rotation"), xml(exactDecimal(object.rotation).c_str()));
+        }
+        if (!object.visible) {
+            xmlNewProp(written, xml("visible"), xml("0"));
+        }
+        if (point) {
+            xmlNewChild(written, nullptr, xml("point"), nullptr);
+        }
+    }
     xmlChar* bytes = nullptr;
     int size = 0;
     xmlDocDumpFormatMemoryEnc(document.get(), &bytes, &size, "UTF-8", 1);
