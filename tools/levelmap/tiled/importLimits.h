@@ -26,6 +26,16 @@ constexpr int deepestNesting = 250;
 // XML elements: a map in Tiled's widest form holds one a tile and a few more. A parsed element
 // costs about a hundred bytes, so this bounds the reader's memory before it parses.
 constexpr long long mostElements = 2 * mostTiles;
+// XML markup the reader holds unparsed at once: one tag, comment, processing instruction or
+// DOCTYPE, which libxml2 parses whole. Tiled's longest is a property's value, a line of text;
+// past this a tag could hold so many attributes that libxml2's duplicate check (quadratic in
+// their number) would cost seconds before the import sees one of them.
+constexpr long long longestMarkup = 64 * 1024;
+// What a map keeps of its own: Tiled maps hold a handful of each, the level one tile layer and
+// a few markers. Each external tileset is a file read of up to mostTilesetBytes.
+constexpr long long mostLayers = 10 * 1000; // tile and object layers
+constexpr long long mostObjects = 100 * 1000;
+constexpr long long mostTilesets = 64;
 // An object's position or size in map px: far past the largest level, far inside a double's
 // whole numbers.
 constexpr double farthestPixel = 1e12;

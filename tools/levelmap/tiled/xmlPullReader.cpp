@@ -1,0 +1,234 @@
+#include "xmlPullReader.h"
+
+#include "importLimits.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+// ---- Tuning ---------------------------------------------------------------------------------
+// Never fetch a DTD or an entity from the network, and say nothing on standard error: a broken
+// file is reported in one line by the caller.
+constexpr int parseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// What libxml2 is handed at a time. A tag is parsed once its end has come, so the longest ever
+// parsed at once is ImportLimits::longestMarkup and one of these.
+constexpr size_t chunkBytes = 16 * 1024;
+// The bytes libxml2 needs to tell the file's encoding (a byte order mark, or UTF-16's "<").
+constexpr size_t encodingBytes = 4;
+
+std::string textOf(const xmlChar* characters) {
+    return characters != nullptr ? reinterpret_cast<const char*>(characters) : "";
+}
+
+// libxml2 breaks some messages over lines ("... encoding !\nBytes: 0xE9 ..."): the reason stays
+// on the one line, its spaces and breaks each one space.
+std::string oneLine(const char* message) {
+    std::string line;
+    for (const char* c = message; *c != '\0'; ++c) {
+        if (std::isspace(static_cast<unsigned char>(*c)) == 0) {
+            line += *c;
+        } else if (!line.empty() && line.back() != ' ') {
+            line += ' ';
+        }
+    }
+    while (!line.empty() && line.back() == ' ') {
+        line.pop_back();
+    }
+    return line;
+}
+
+std::string atLine(xmlParserCtxt* context) {
+    return " (line " + std::to_string(xmlSAX2GetLineNumber(context)) + ")";
+}
+} // namespace
+
+struct XmlPullReader::Callbacks {
+    static XmlPullReader& of(void* reader) { return *static_cast<XmlPullReader*>(reader); }
+
+    static void started(void* data, const xmlChar* localName, const xmlChar*, const xmlChar*, int,
+                        const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+        XmlPullReader& reader = of(data);
+        if (++reader.parsedDepth_ > ImportLimits::deepestNesting) {
+            reader.stop(nestedTooDeep() + atLine(reader.context_.get()));
+            return;
+        }
+        if (++reader.elements_ > ImportLimits::mostElements) {
+            reader.stop("it holds more than " + std::to_string(ImportLimits::mostElements) +
+                        " XML elements, more than a map of the largest level takes" +
+                        atLine(reader.context_.get()));
+            return;
+        }
+        Event event{Kind::start, textOf(localName), {}};
+        event.attributes.reserve(static_cast<size_t>(attributeCount));
+        // Five pointers an attribute: local name, prefix, namespace, value and the value's end.
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar** attribute = attributes + 5 * i;
+            event.attributes.emplace_back(
+                textOf(attribute[0]),
+                std::string(reinterpret_cast<const char*>(attribute[3]),
+                            static_cast<size_t>(attribute[4] - attribute[3])));
+        }
+        reader.events_.push_back(std::move(event));
+    }
+
+    static void ended(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+        XmlPullReader& reader = of(data);
+        --reader.parsedDepth_;
+        reader.events_.push_back({Kind::end, std::string(), {}});
+    }
+
+    static void characters(void* data, const xmlChar* characters, int length) {
+        XmlPullReader& reader = of(data);
+        if (reader.events_.empty() || reader.events_.back().kind != Kind::text) {
+            reader.events_.push_back({Kind::text, std::string(), {}});
+        }
+        reader.events_.back().name.append(reinterpret_cast<const char*>(characters),
+                                          static_cast<size_t>(length));
+    }
+
+    // An entity could stand for any amount of text, or for another file on the machine, and a
+    // declared default could add any number of attributes to every element: Tiled writes neither.
+    static void declaredEntity(void* data, const xmlChar*, int, const xmlChar*, const xmlChar*,
+                               xmlChar*) {
+        of(data).stop("its XML declares entities, which Tiled never writes");
+    }
+
+    static void declaredUnparsed(void* data, const xmlChar*, const xmlChar*, const xmlChar*,
+                                 const xmlChar*) {
+        of(data).stop("its XML declares entities, which Tiled never writes");
+    }
+
+    static void declaredAttribute(void* data, const xmlChar*, const xmlChar*, int, int,
+                                  const xmlChar*, xmlEnumeration* values) {
+        xmlFreeEnumeration(values); // the handler owns it
+        of(data).stop("its XML declares attributes, which Tiled never writes");
+    }
+
+    // The first fatal error is the true reason; what libxml2 says after it follows from it.
+    static void reported(void* data, xmlError* error) {
+        XmlPullReader& reader = of(data);
+        if (error->level == XML_ERR_FATAL && reader.firstFault_.empty()) {
+            reader.firstFault_ = " (line " + std::to_string(error->line) + ": " +
+                                 (error->message != nullptr ? oneLine(error->message) : "") + ")";
+        }
+    }
+};
+
+XmlPullReader::XmlPullReader(const std::string& text)
+    : text_(text), context_(nullptr, xmlFreeParserCtxt) {
+    xmlSAXHandler handler;
+    std::memset(&handler, 0, sizeof handler);
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = Callbacks::started;
+    handler.endElementNs = Callbacks::ended;
+    handler.characters = Callbacks::characters;
+    handler.cdataBlock = Callbacks::characters;
+    handler.ignorableWhitespace = Callbacks::characters;
+    handler.entityDecl = Callbacks::declaredEntity;
+    handler.unparsedEntityDecl = Callbacks::declaredUnparsed;
+    handler.attributeDecl = Callbacks::declaredAttribute;
+    handler.serror = Callbacks::reported;
+    fed_ = std::min(encodingBytes, text_.size());
+    context_.reset(
+        xmlCreatePushParserCtxt(&handler, this, text_.data(), static_cast<int>(fed_), nullptr));
+    if (!context_) {
+        problem_ = "no memory for the XML reader";
+        return;
+    }
+    xmlCtxtUseOptions(context_.get(), parseOptions);
+}
+
+XmlPullReader::~XmlPullReader() = default;
+
+void XmlPullReader::stop(const std::string& why) {
+    if (problem_.empty()) {
+        problem_ = why;
+    }
+    xmlStopParser(context_.get());
+}
+
+bool XmlPullReader::pull() {
+    while (events_.empty()) {
+        if (!problem_.empty() || ended_) {
+            return false;
+        }
+        const size_t size = std::min(chunkBytes, text_.size() - fed_);
+        ended_ = size == 0;
+        xmlParseChunk(context_.get(), text_.data() + fed_, static_cast<int>(size), ended_ ? 1 : 0);
+        fed_ += size;
+        if (!problem_.empty()) {
+            return false;
+        }
+        if (context_->wellFormed == 0) {
+            problem_ = "not well-formed XML" + firstFault_;
+            return false;
+        }
+        // libxml2 parses a tag, comment or declaration only once it holds all of it.
+        const xmlParserInput* input = context_->input;
+        if (input != nullptr && input->end - input->cur > ImportLimits::longestMarkup) {
+            stop("a piece of its markup (a tag, comment or declaration) runs past " +
+                 std::to_string(ImportLimits::longestMarkup) +
+                 " bytes, longer than any Tiled writes" + atLine(context_.get()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool XmlPullReader::nextChildOf(int parentDepth) {
+    while (depth_ >= parentDepth && problem_.empty()) {
+        if (events_.empty() && !pull()) {
+            return false;
+        }
+        Event& event = events_.front();
+        if (event.kind == Kind::start && ++depth_ == parentDepth + 1) {
+            name_ = std::move(event.name);
+            attributes_ = std::move(event.attributes);
+            events_.pop_front();
+            return true;
+        }
+        depth_ -= event.kind == Kind::end ? 1 : 0;
+        events_.pop_front();
+    }
+    return false;
+}
+
+bool XmlPullReader::has(const char* attribute) const {
+    return std::any_of(attributes_.begin(), attributes_.end(),
+                       [attribute](const auto& pair) { return pair.first == attribute; });
+}
+
+std::string XmlPullReader::attribute(const char* attribute) const {
+    for (const auto& [name, value] : attributes_) {
+        if (name == attribute) {
+            return value;
+        }
+    }
+    return std::string();
+}
+
+std::string XmlPullReader::text() {
+    const int depth = depth_;
+    std::string all;
+    while (depth_ >= depth && (!events_.empty() || pull())) {
+        Event& event = events_.front();
+        if (event.kind == Kind::text) {
+            all += event.name;
+        }
+        depth_ += event.kind == Kind::start ? 1 : event.kind == Kind::end ? -1 : 0;
+        events_.pop_front();
+    }
+    return all;
+}
+
+std::string XmlPullReader::finish() {
+    while (pull()) {
+        events_.clear();
+    }
+    return problem_;
+}
