@@ -229,10 +229,10 @@ TEST_F(TiledImport, HostileMapsAreRefusedInOneLineWithTheLevelLeftAsItWas) {
          "a map of 922337203685477580830 x 2 tiles, more than the " + limit},
         // A long value is quoted cut short, so the line stays a line; XML holds no tag longer
         // than its markup limit.
-        {"width of 60,000 digits", "map.tmx",
+        {"width of 3,000 digits", "map.tmx",
          xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10"),
-                "width=\"" + repeated("9", 60000) + "\" height=\"2\""),
-         "a map of " + repeated("9", 40) + "... (60000 characters) x 2 tiles, more than the " +
+                "width=\"" + repeated("9", 3000) + "\" height=\"2\""),
+         "a map of " + repeated("9", 40) + "... (3000 characters) x 2 tiles, more than the " +
              limit},
         {"JSON width of a million digits", "map.json",
          jsonMap(jsonLayer(), ",\"width\":" + repeated("9", 1000000)),

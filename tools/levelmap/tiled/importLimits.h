@@ -26,10 +26,17 @@ constexpr int deepestNesting = 250;
 // XML elements: a map in Tiled's widest form holds one a tile and a few more. A parsed element
 // costs about a hundred bytes, so this bounds the reader's memory before it parses.
 constexpr long long mostElements = 2 * mostTiles;
-// XML markup the reader holds unparsed at once: one tag, comment, processing instruction or
-// DOCTYPE, which libxml2 parses whole. Tiled's longest is a property's value, a line of text;
-// past this a tag could hold so many attributes that libxml2's duplicate check (quadratic in
-// their number) would cost seconds before the import sees one of them.
+// XML as libxml2 reads it. libxml2 2.9 checks a tag's attributes for duplicates in time
+// quadratic in their number, before the import sees any, so the attributes of a tag are counted
+// before libxml2 is handed its end: Tiled writes a dozen at most. The file goes to libxml2
+// xmlChunkBytes at a time, so a tag no longer than that is parsed unchecked, holding at most a
+// sixth as many attributes. libxml2 parses a piece of markup only once it holds all of it: a
+// start tag may run to longestTag bytes (Tiled's longest, a polygon's points or a property's
+// value, take a few hundred), any other piece (a comment, processing instruction or DOCTYPE) to
+// longestMarkup.
+constexpr int mostAttributes = 100;
+constexpr long long xmlChunkBytes = 1024;
+constexpr long long longestTag = 16 * 1024;
 constexpr long long longestMarkup = 64 * 1024;
 // What a map keeps of its own: Tiled maps hold a handful of each, the level one tile layer and
 // a few markers. Each external tileset is a file read of up to mostTilesetBytes.

@@ -16,8 +16,8 @@ namespace {
 // file is reported in one line by the caller.
 constexpr int parseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 // What libxml2 is handed at a time. A tag is parsed once its end has come, so the longest ever
-// parsed at once is ImportLimits::longestMarkup and one of these.
-constexpr size_t chunkBytes = 16 * 1024;
+// parsed at once is ImportLimits::longestTag and one of these.
+constexpr size_t chunkBytes = 16384;
 // The bytes libxml2 needs to tell the file's encoding (a byte order mark, or UTF-16's "<").
 constexpr size_t encodingBytes = 4;
 
@@ -157,8 +157,12 @@ bool XmlPullReader::pull() {
         if (!problem_.empty() || ended_) {
             return false;
         }
-        const size_t size = std::min(chunkBytes, text_.size() - fed_);
+        const size_t size =
+            std::min(static_cast<size_t>(ImportLimits::xmlChunkBytes), text_.size() - fed_);
         ended_ = size == 0;
+        if (!ended_ && !tagWithinBounds(size)) {
+            return false;
+        }
         xmlParseChunk(context_.get(), text_.data() + fed_, static_cast<int>(size), ended_ ? 1 : 0);
         fed_ += size;
         if (!problem_.empty()) {
@@ -168,12 +172,59 @@ bool XmlPullReader::pull() {
             problem_ = "not well-formed XML" + firstFault_;
             return false;
         }
-        // libxml2 parses a tag, comment or declaration only once it holds all of it.
+        // libxml2 parses a tag, comment or declaration only once it holds all of it; what it
+        // waits on starts where it stands.
         const xmlParserInput* input = context_->input;
-        if (input != nullptr && input->end - input->cur > ImportLimits::longestMarkup) {
-            stop("a piece of its markup (a tag, comment or declaration) runs past " +
+        const long long held = input != nullptr ? input->end - input->cur : 0;
+        const bool tag = held > 1 && input->cur[0] == '<' &&
+                         std::strchr("!?/", static_cast<char>(input->cur[1])) == nullptr;
+        if (tag && held > ImportLimits::longestTag) {
+            stop("a tag of its markup runs past " + std::to_string(ImportLimits::longestTag) +
+                 " bytes, longer than the import reads in one tag" + atLine(context_.get()));
+            return false;
+        }
+        if (held > ImportLimits::longestMarkup) {
+            stop("a piece of its markup (a comment or declaration) runs past " +
                  std::to_string(ImportLimits::longestMarkup) +
-                 " bytes, longer than any Tiled writes" + atLine(context_.get()));
+                 " bytes, longer than the import reads in one piece" + atLine(context_.get()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool XmlPullReader::tagWithinBounds(size_t nextBytes) {
+    const xmlParserInput* input = context_->input;
+    if (input == nullptr ||
+        (context_->instate != XML_PARSER_START_TAG && context_->instate != XML_PARSER_CONTENT)) {
+        return true;
+    }
+    // What libxml2 holds is decoded to UTF-8; the bytes to come are the file's own, and may be
+    // read alongside only when they are UTF-8 too.
+    const size_t held = static_cast<size_t>(input->end - input->cur);
+    const size_t seen =
+        held + (input->buf != nullptr && input->buf->encoder == nullptr ? nextBytes : 0);
+    const auto at = [&](size_t i) {
+        return i < held ? static_cast<char>(input->cur[i]) : text_[fed_ + i - held];
+    };
+    if (seen < 2 || at(0) != '<' || std::strchr("!?/", at(1)) != nullptr) {
+        return true;
+    }
+    // In a start tag, each attribute has the one '=' outside the quoted values.
+    int attributes = 0;
+    char quote = 0;
+    for (size_t i = 1; i < seen; ++i) {
+        const char c = at(i);
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            break;
+        } else if (c == '=' && ++attributes > ImportLimits::mostAttributes) {
+            stop("a tag of its markup holds more than " +
+                 std::to_string(ImportLimits::mostAttributes) +
+                 " attributes, more than the import reads in one tag" + atLine(context_.get()));
             return false;
         }
     }

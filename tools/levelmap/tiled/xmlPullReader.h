@@ -12,7 +12,8 @@ struct _xmlParserCtxt;
 // element: a reader loops over the children of the element it is in and skips what it does not
 // know, so nothing is built of the document but what the readers keep. The limits are decided
 // here as libxml2 reads, by the one parser: nesting past ImportLimits::deepestNesting, more than
-// ImportLimits::mostElements elements, a piece of markup longer than ImportLimits::longestMarkup,
+// ImportLimits::mostElements elements, a tag of more than ImportLimits::mostAttributes attributes
+// or longer than ImportLimits::longestTag, other markup longer than ImportLimits::longestMarkup,
 // or a declared entity or default attribute stops the read with one line. No DTD, entity or other
 // file is ever loaded.
 class XmlPullReader {
@@ -57,6 +58,9 @@ private:
     // Feeds libxml2 until an event waits or the file is read; false when none can come.
     bool pull();
     void stop(const std::string& why);
+    // False, with the read stopped, when the start tag libxml2 waits on holds more attributes
+    // than the import reads, counted in what it holds and the nextBytes it is to be handed.
+    bool tagWithinBounds(size_t nextBytes);
 
     const std::string& text_;
     size_t fed_ = 0;
