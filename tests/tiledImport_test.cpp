@@ -302,7 +302,8 @@ TEST_F(TiledImport, HostileMapsAreRefusedInOneLineWithTheLevelLeftAsItWas) {
         {"entities", "map.tmx",
          "<?xml version=\"1.0\"?><!DOCTYPE map [<!ENTITY a \"aaaaaaaaaa\">]>" +
              xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10", "&a;")).substr(39),
-         "its XML declares entities, which Tiled never writes"},
+         "its XML declares a DOCTYPE of its own (entities, attributes or others), which Tiled "
+         "never writes"},
     };
     writeText(dir.path() / "bad.tsj", "{\"type\":8}");
     fs::create_directory(dir.path() / "loop");

@@ -91,22 +91,18 @@ struct XmlPullReader::Callbacks {
                                           static_cast<size_t>(length));
     }
 
-    // An entity could stand for any amount of text, or for another file on the machine, and a
-    // declared default could add any number of attributes to every element: Tiled writes neither.
-    static void declaredEntity(void* data, const xmlChar*, int, const xmlChar*, const xmlChar*,
-                               xmlChar*) {
-        of(data).stop("its XML declares entities, which Tiled never writes");
-    }
-
-    static void declaredUnparsed(void* data, const xmlChar*, const xmlChar*, const xmlChar*,
-                                 const xmlChar*) {
-        of(data).stop("its XML declares entities, which Tiled never writes");
-    }
-
-    static void declaredAttribute(void* data, const xmlChar*, const xmlChar*, int, int,
-                                  const xmlChar*, xmlEnumeration* values) {
-        xmlFreeEnumeration(values); // the handler owns it
-        of(data).stop("its XML declares attributes, which Tiled never writes");
+    // A DOCTYPE's own declarations could declare entities, which could stand for any amount of
+    // text or for another file on the machine, or default attributes for every element; libxml2
+    // 2.9 also reads them in one piece, finding their end by quotes that a comment or processing
+    // instruction may hold. Tiled writes none, so they are refused before any is read.
+    static void declaredDoctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+        XmlPullReader& reader = of(data);
+        const xmlParserInput* input = reader.context_->input;
+        if (input != nullptr && input->cur < input->end && *input->cur == '[') {
+            reader.stop("its XML declares a DOCTYPE of its own (entities, attributes or "
+                        "others), which Tiled never writes" +
+                        atLine(reader.context_.get()));
+        }
     }
 
     // The first fatal error is the true reason; what libxml2 says after it follows from it.
@@ -129,9 +125,7 @@ XmlPullReader::XmlPullReader(const std::string& text)
     handler.characters = Callbacks::characters;
     handler.cdataBlock = Callbacks::characters;
     handler.ignorableWhitespace = Callbacks::characters;
-    handler.entityDecl = Callbacks::declaredEntity;
-    handler.unparsedEntityDecl = Callbacks::declaredUnparsed;
-    handler.attributeDecl = Callbacks::declaredAttribute;
+    handler.internalSubset = Callbacks::declaredDoctype;
     handler.serror = Callbacks::reported;
     fed_ = std::min(encodingBytes, text_.size());
     context_.reset(
@@ -265,7 +259,10 @@ std::string XmlPullReader::attribute(const char* attribute) const {
 
 std::string XmlPullReader::text() {
     const int depth = depth_;
+    // The text is at most the rest of the file: reserved whole, the pages it does not fill are
+    // never touched, and it is never copied as it grows.
     std::string all;
+    all.reserve(text_.size() - fed_ + ImportLimits::longestMarkup);
     while (depth_ >= depth && (!events_.empty() || pull())) {
         Event& event = events_.front();
         if (event.kind == Kind::text) {

@@ -14,8 +14,8 @@ struct _xmlParserCtxt;
 // here as libxml2 reads, by the one parser: nesting past ImportLimits::deepestNesting, more than
 // ImportLimits::mostElements elements, a tag of more than ImportLimits::mostAttributes attributes
 // or longer than ImportLimits::longestTag, other markup longer than ImportLimits::longestMarkup,
-// or a declared entity or default attribute stops the read with one line. No DTD, entity or other
-// file is ever loaded.
+// or a DOCTYPE's own declarations stop the read with one line. No DTD, entity or other file is
+// ever loaded.
 class XmlPullReader {
 public:
     explicit XmlPullReader(const std::string& text);
