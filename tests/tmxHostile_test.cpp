@@ -125,6 +125,10 @@ TEST_F(TmxHostile, WhatLibxml2ReadsIsReadOrRefusedForATrueReason) {
          ""},
         {"UTF-16 big-endian without one",
          utf16(map("", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"), false), ""},
+        // libxml2 stops without a fault where bytes stop decoding: the layer after is not lost.
+        {"bytes that stop decoding before the last layer",
+         map("<layer name=\"a\x0c\"/>", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n"),
+         "not well-formed XML: its bytes do not decode in the encoding it names (line 5)"},
         {"a NUL and junk after the map", map("") + std::string(1, '\0') + "junk<<<",
          "not well-formed XML (line 6: Extra content at the end of the document)"},
         // A '>' or '/>' in a value of either quote ends nothing, and an '=' in one is no

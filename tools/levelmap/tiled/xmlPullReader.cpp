@@ -15,9 +15,6 @@ namespace {
 // Never fetch a DTD or an entity from the network, and say nothing on standard error: a broken
 // file is reported in one line by the caller.
 constexpr int parseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-// What libxml2 is handed at a time. A tag is parsed once its end has come, so the longest ever
-// parsed at once is ImportLimits::longestTag and one of these.
-constexpr size_t chunkBytes = 16384;
 // The bytes libxml2 needs to tell the file's encoding (a byte order mark, or UTF-16's "<").
 constexpr size_t encodingBytes = 4;
 
@@ -41,6 +38,10 @@ std::string oneLine(const char* message) {
     }
     return line;
 }
+
+// libxml2 says some things, such as an encoding's failure, on standard error whatever the
+// parser's options: the caller says why in one line instead.
+void silent(void*, const char*, ...) {}
 
 std::string atLine(xmlParserCtxt* context) {
     return " (line " + std::to_string(xmlSAX2GetLineNumber(context)) + ")";
@@ -127,6 +128,7 @@ XmlPullReader::XmlPullReader(const std::string& text)
     handler.ignorableWhitespace = Callbacks::characters;
     handler.internalSubset = Callbacks::declaredDoctype;
     handler.serror = Callbacks::reported;
+    xmlSetGenericErrorFunc(nullptr, silent);
     fed_ = std::min(encodingBytes, text_.size());
     context_.reset(
         xmlCreatePushParserCtxt(&handler, this, text_.data(), static_cast<int>(fed_), nullptr));
@@ -157,13 +159,22 @@ bool XmlPullReader::pull() {
         if (!ended_ && !tagWithinBounds(size)) {
             return false;
         }
-        xmlParseChunk(context_.get(), text_.data() + fed_, static_cast<int>(size), ended_ ? 1 : 0);
+        const int status = xmlParseChunk(context_.get(), text_.data() + fed_,
+                                         static_cast<int>(size), ended_ ? 1 : 0);
         fed_ += size;
         if (!problem_.empty()) {
             return false;
         }
         if (context_->wellFormed == 0) {
             problem_ = "not well-formed XML" + firstFault_;
+            return false;
+        }
+        // libxml2 halts without a fault of its own when the file's bytes stop decoding in the
+        // encoding it names, even on the last of them; what it read so far is no map.
+        if ((context_->instate == XML_PARSER_EOF && !ended_) ||
+            status == XML_ERR_INVALID_ENCODING || (ended_ && parsedDepth_ != 0)) {
+            problem_ = "not well-formed XML: its bytes do not decode in the encoding it names" +
+                       atLine(context_.get());
             return false;
         }
         // libxml2 parses a tag, comment or declaration only once it holds all of it; what it
