@@ -116,11 +116,12 @@ std::string xmlLargestLayer() {
 
 // As many objects as the import keeps, their names taking the rest of the file.
 std::string xmlObjects() {
-    const size_t name = fillBytes / ImportLimits::mostObjects - 30;
-    return xmlMap("<objectgroup name=\"o\">" +
-                  filled("<object name=\"" + std::string(name, 'n') + "\" x=\"1\" y=\"2\"/>",
-                         fillBytes - 100) +
-                  "</objectgroup>");
+    const std::string name(fillBytes / ImportLimits::mostObjects - 40, 'n');
+    std::string objects;
+    for (long long i = 0; i < ImportLimits::mostObjects; ++i) {
+        objects += "<object name=\"" + name + "\" x=\"1\" y=\"2\"/>";
+    }
+    return xmlMap("<objectgroup name=\"o\">" + objects + "</objectgroup>");
 }
 
 std::string jsonManyKeys() {
