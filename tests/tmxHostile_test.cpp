@@ -151,6 +151,17 @@ TEST_F(TmxHostile, WhatLibxml2ReadsIsReadOrRefusedForATrueReason) {
          map("<!--" + std::string(2 * ImportLimits::longestMarkup, 'c') + "-->"),
          "a piece of its markup (a comment or declaration) runs past " +
              std::to_string(ImportLimits::longestMarkup) + " bytes"},
+        // What the map keeps is bounded, whatever the elements' own limit allows.
+        {"a tileset too many",
+         map(times("<tileset firstgid=\"1\" name=\"t\" tilecount=\"0\" columns=\"0\"/>",
+                   ImportLimits::mostTilesets)),
+         "it holds more than " + std::to_string(ImportLimits::mostTilesets) + " tilesets"},
+        {"a layer too many", map(times("<objectgroup/>", ImportLimits::mostLayers)),
+         "it holds more than " + std::to_string(ImportLimits::mostLayers) + " layers"},
+        {"an object too many",
+         map("<objectgroup>" + times("<object/>", ImportLimits::mostObjects + 1) +
+             "</objectgroup>"),
+         "it holds more than " + std::to_string(ImportLimits::mostObjects) + " objects"},
         // Nothing is loaded from outside, and nothing declared can grow as it is read.
         {"an external DTD", map("", declaration + "<!DOCTYPE map SYSTEM \"/etc/passwd\">\n"), ""},
         {"parameter entities",

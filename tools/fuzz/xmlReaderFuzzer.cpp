@@ -111,8 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     }
-    // A well-formed file is refused only by a limit it passes.
-    if (whole.wellFormed) {
+    // A well-formed file is refused only by a limit it passes. libxml2 reading a whole file at
+    // once stops at a NUL byte as at its end, and takes what came before; fed in pieces it finds
+    // the NUL and what follows, which no XML may hold.
+    if (whole.wellFormed && text.find('\0') == std::string::npos) {
         const bool because = (holds(problem, "levels deep") && deep) ||
                              (holds(problem, "XML elements") && many) ||
                              (holds(problem, " attributes, ") &&

@@ -42,7 +42,7 @@ constexpr long long longestMarkup = 64 * 1024;
 // a few markers. Each external tileset is a file read of up to mostTilesetBytes.
 constexpr long long mostLayers = 10 * 1000; // tile and object layers
 constexpr long long mostObjects = 100 * 1000;
-constexpr long long mostTilesets = 64;
+constexpr long long mostTilesets = 16;
 // An object's position or size in map px: far past the largest level, far inside a double's
 // whole numbers.
 constexpr double farthestPixel = 1e12;
