@@ -113,13 +113,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // A well-formed file is refused only by a limit it passes. libxml2 reading a whole file at
     // once stops at a NUL byte as at its end, and takes what came before; fed in pieces it finds
-    // the NUL and what follows, which no XML may hold.
+    // the NUL and what follows, which no XML may hold. Either way it stops where bytes stop
+    // decoding, taking what came before when the root had ended: the reader's halt is its own.
     if (whole.wellFormed && text.find('\0') == std::string::npos) {
         const bool because = (holds(problem, "levels deep") && deep) ||
                              (holds(problem, "XML elements") && many) ||
                              (holds(problem, " attributes, ") &&
                               whole.mostAttributes > ImportLimits::mostAttributes) ||
                              (holds(problem, "DOCTYPE") && whole.declarations) ||
+                             holds(problem, "do not decode in the encoding") ||
                              holds(problem, "bytes, longer than the import reads");
         if (!because) {
             fault("refused a file libxml2 reads whole: " + problem);
