@@ -149,7 +149,7 @@ TEST_F(TmxHostile, WhatLibxml2ReadsIsReadOrRefusedForATrueReason) {
          "a tag of its markup runs past " + std::to_string(ImportLimits::longestTag) + " bytes"},
         {"a comment too long",
          map("<!--" + std::string(2 * ImportLimits::longestMarkup, 'c') + "-->"),
-         "a piece of its markup (a comment or declaration) runs past " +
+         "a piece of its markup (a comment, instruction or declaration) runs past " +
              std::to_string(ImportLimits::longestMarkup) + " bytes"},
         // What the map keeps is bounded, whatever the elements' own limit allows.
         {"a tileset too many",

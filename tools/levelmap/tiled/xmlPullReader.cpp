@@ -43,6 +43,11 @@ std::string oneLine(const char* message) {
 // parser's options: the caller says why in one line instead.
 void silent(void*, const char*, ...) {}
 
+// Whether markup that starts with these two characters is a start tag.
+bool opensTag(char first, char second) {
+    return first == '<' && second != '\0' && std::strchr("!?/", second) == nullptr;
+}
+
 std::string atLine(xmlParserCtxt* context) {
     return " (line " + std::to_string(xmlSAX2GetLineNumber(context)) + ")";
 }
@@ -181,15 +186,15 @@ bool XmlPullReader::pull() {
         // waits on starts where it stands.
         const xmlParserInput* input = context_->input;
         const long long held = input != nullptr ? input->end - input->cur : 0;
-        const bool tag = held > 1 && input->cur[0] == '<' &&
-                         std::strchr("!?/", static_cast<char>(input->cur[1])) == nullptr;
+        const bool tag = held > 1 && opensTag(static_cast<char>(input->cur[0]),
+                                              static_cast<char>(input->cur[1]));
         if (tag && held > ImportLimits::longestTag) {
             stop("a tag of its markup runs past " + std::to_string(ImportLimits::longestTag) +
                  " bytes, longer than the import reads in one tag" + atLine(context_.get()));
             return false;
         }
         if (held > ImportLimits::longestMarkup) {
-            stop("a piece of its markup (a comment or declaration) runs past " +
+            stop("a piece of its markup (a comment, instruction or declaration) runs past " +
                  std::to_string(ImportLimits::longestMarkup) +
                  " bytes, longer than the import reads in one piece" + atLine(context_.get()));
             return false;
@@ -212,7 +217,7 @@ bool XmlPullReader::tagWithinBounds(size_t nextBytes) {
     const auto at = [&](size_t i) {
         return i < held ? static_cast<char>(input->cur[i]) : text_[fed_ + i - held];
     };
-    if (seen < 2 || at(0) != '<' || std::strchr("!?/", at(1)) != nullptr) {
+    if (seen < 2 || !opensTag(at(0), at(1))) {
         return true;
     }
     // In a start tag, each attribute has the one '=' outside the quoted values.
