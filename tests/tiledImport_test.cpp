@@ -227,11 +227,12 @@ TEST_F(TiledImport, HostileMapsAreRefusedInOneLineWithTheLevelLeftAsItWas) {
         {"JSON width as text of 21 digits", "map.json",
          jsonMap(jsonLayer(), ",\"width\":\"922337203685477580830\""),
          "a map of 922337203685477580830 x 2 tiles, more than the " + limit},
-        // A value of a million digits is quoted cut short, so the line stays a line.
-        {"width of a million digits", "map.tmx",
+        // A long value is quoted cut short, so the line stays a line; XML holds no tag longer
+        // than its markup limit.
+        {"width of 3,000 digits", "map.tmx",
          xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10"),
-                "width=\"" + repeated("9", 1000000) + "\" height=\"2\""),
-         "a map of " + repeated("9", 40) + "... (1000000 characters) x 2 tiles, more than the " +
+                "width=\"" + repeated("9", 3000) + "\" height=\"2\""),
+         "a map of " + repeated("9", 40) + "... (3000 characters) x 2 tiles, more than the " +
              limit},
         {"JSON width of a million digits", "map.json",
          jsonMap(jsonLayer(), ",\"width\":" + repeated("9", 1000000)),
@@ -301,7 +302,8 @@ TEST_F(TiledImport, HostileMapsAreRefusedInOneLineWithTheLevelLeftAsItWas) {
         {"entities", "map.tmx",
          "<?xml version=\"1.0\"?><!DOCTYPE map [<!ENTITY a \"aaaaaaaaaa\">]>" +
              xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10", "&a;")).substr(39),
-         "its XML declares entities, which Tiled never writes"},
+         "its XML declares a DOCTYPE of its own (entities, attributes or others), which Tiled "
+         "never writes"},
     };
     writeText(dir.path() / "bad.tsj", "{\"type\":8}");
     fs::create_directory(dir.path() / "loop");

@@ -15,8 +15,9 @@ import sys
 from pathlib import Path
 
 LEVELS = ["shipped", "100", "1000", "10000", "100000"]
-# tools/bench/levelReportSizes.py writes this section; a rewrite of the page keeps it as it is.
-CARRIED_SECTION = "## The level report on large levels"
+# Sections written apart (tools/bench/levelReportSizes.py writes the first; the second holds the
+# import's bound and build-bench/bin/import_benchmarks' figures): a rewrite of the page keeps them.
+CARRIED_SECTIONS = ["## The level report on large levels", "## The Tiled import's worst inputs"]
 WARM_UP_MS = 1000.0  # frames in the first second after the first frame are not counted
 FRAME_BUDGET_MS = 1000.0 / 60.0
 
@@ -155,16 +156,19 @@ def level_name(level, blocks=None):
 
 
 def carried_section(doc_path):
-    """The section another script keeps in the page, from its heading to the next one, or ''."""
+    """The sections other scripts keep in the page, each from its heading to the next one."""
     if not doc_path.exists():
         return ""
     text = doc_path.read_text()
-    start = text.find(CARRIED_SECTION + "\n")
-    if start < 0:
-        return ""
-    end = text.find("\n## ", start + len(CARRIED_SECTION))
-    section = text[start:] if end < 0 else text[start:end + 1]
-    return "\n" + section.rstrip("\n") + "\n"
+    carried = ""
+    for heading in CARRIED_SECTIONS:
+        start = text.find(heading + "\n")
+        if start < 0:
+            continue
+        end = text.find("\n## ", start + len(heading))
+        section = text[start:] if end < 0 else text[start:end + 1]
+        carried += "\n" + section.rstrip("\n") + "\n"
+    return carried
 
 
 def main():

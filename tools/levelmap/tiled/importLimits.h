@@ -37,6 +37,23 @@ constexpr long long longestText = 16 * mostTiles;
 // largest level takes a few KB of the file and 4 MB unpacked, so without this a map of thousands
 // of them would unpack to gigabytes. The level is one layer; this leaves room for many more.
 constexpr long long mostLayerTiles = 16 * mostTiles;
+// XML as libxml2 reads it. libxml2 2.9 checks a tag's attributes for duplicates in time
+// quadratic in their number, before the import sees any, so the attributes of a tag are counted
+// before libxml2 is handed its end: Tiled writes a dozen at most. The file goes to libxml2
+// xmlChunkBytes at a time, so a tag no longer than that is parsed unchecked, holding at most a
+// sixth as many attributes. libxml2 parses a piece of markup only once it holds all of it: a
+// start tag may run to longestTag bytes (Tiled's longest, a polygon's points or a property's
+// value, take a few hundred), any other piece (a comment, processing instruction or DOCTYPE) to
+// longestMarkup.
+constexpr int mostAttributes = 100;
+constexpr long long xmlChunkBytes = 1024;
+constexpr long long longestTag = 16 * 1024;
+constexpr long long longestMarkup = 64 * 1024;
+// What a map keeps of its own: Tiled maps hold a handful of each, the level one tile layer and
+// a few markers. Each external tileset is a file read of up to mostTilesetBytes.
+constexpr long long mostLayers = 10 * 1000; // tile and object layers
+constexpr long long mostObjects = 100 * 1000;
+constexpr long long mostTilesets = 16;
 // An object's position or size in map px: far past the largest level, far inside a double's
 // whole numbers.
 constexpr double farthestPixel = 1e12;

@@ -16,10 +16,15 @@ namespace {
 enum class Format { xml, json, neither };
 
 // Tiled itself goes by the extension; reading by the first character also takes a map saved
-// under another name, and tells a file that is neither apart in one line.
+// under another name, and tells a file that is neither apart in one line. A byte order mark and
+// the zero bytes of UTF-16 are stepped over: libxml2 reads XML in either.
 Format formatOf(const std::string& text) {
-    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; // a UTF-8 byte order mark
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
+    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0) {
+        at = 2;
+    }
+    while (at < text.size() &&
+           (std::isspace(static_cast<unsigned char>(text[at])) || text[at] == '\0')) {
         ++at;
     }
     if (at < text.size() && text[at] == '<') {

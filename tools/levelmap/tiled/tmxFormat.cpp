@@ -1,12 +1,10 @@
 #include "tmxFormat.h"
 
 #include "importLimits.h"
-#include "markupScan.h"
+#include "xmlPullReader.h"
 
-#include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <cctype>
 #include <charconv>
 #include <initializer_list>
 #include <limits>
@@ -16,9 +14,6 @@
 
 namespace {
 // ---- Tuning ---------------------------------------------------------------------------------
-// Never fetch a DTD or an entity from the network, and say nothing on standard error: a broken
-// file is reported in one line by the caller.
-constexpr int parseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 const char* const formatVersion = "1.8";
 constexpr long long largestCount = std::numeric_limits<int>::max();
 constexpr long long largestGid = std::numeric_limits<std::uint32_t>::max();
@@ -29,131 +24,77 @@ const xmlChar* xml(const char* text) {
     return reinterpret_cast<const xmlChar*>(text);
 }
 
-bool named(const xmlNode* node, const char* name) {
-    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, xml(name)) == 0;
-}
-
-std::string attribute(xmlNode* node, const char* name) {
-    xmlChar* value = xmlGetProp(node, xml(name));
-    if (value == nullptr) {
-        return std::string();
-    }
-    std::string text(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return text;
-}
-
 // Tiled leaves out a number that is 0, and reads a missing one as 0.
-MapNumber number(xmlNode* node, const char* name) {
-    return xmlHasProp(node, xml(name)) != nullptr ? numberFromText(attribute(node, name))
-                                                  : MapNumber{"0", 0};
+MapNumber number(const XmlPullReader& reader, const char* name) {
+    return reader.has(name) ? numberFromText(reader.attribute(name)) : MapNumber{"0", 0};
 }
 
-std::string contentOf(xmlNode* node) {
-    xmlChar* content = xmlNodeGetContent(node);
-    std::string text(content != nullptr ? reinterpret_cast<const char*>(content) : "");
-    xmlFree(content);
-    return text;
+std::string moreThan(long long limit, const char* what) {
+    return "it holds more than " + std::to_string(limit) + " " + what +
+           ", more than the import keeps of a map";
 }
 
-xmlNode* firstChild(xmlNode* node, const char* name) {
-    for (xmlNode* child = node->children; child != nullptr; child = child->next) {
-        if (named(child, name)) {
-            return child;
-        }
-    }
-    return nullptr;
-}
-
-// Null, with libxml2's own reason in error, when the text is not well-formed XML.
-Document parse(const std::string& text, std::string& error) {
-    if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
-        error = "too large for the XML reader";
-        return Document(nullptr, xmlFreeDoc);
-    }
-    error = xmlShapeProblem(text);
-    if (!error.empty()) {
-        return Document(nullptr, xmlFreeDoc);
-    }
-    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(),
-                                                                               xmlFreeParserCtxt);
-    if (!context) {
-        error = "no memory for the XML reader";
-        return Document(nullptr, xmlFreeDoc);
-    }
-    Document document(xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()),
-                                        nullptr, nullptr, parseOptions),
-                      xmlFreeDoc);
-    if (!document) {
-        const xmlError* why = xmlCtxtGetLastError(context.get());
-        error = "not well-formed XML";
-        if (why != nullptr && why->message != nullptr) {
-            // libxml2 breaks some messages over lines ("... encoding !\nBytes: 0xE9 ..."): the
-            // reason stays on the one line, its spaces and breaks each one space.
-            std::string message;
-            for (const char* c = why->message; *c != '\0'; ++c) {
-                const bool space = std::isspace(static_cast<unsigned char>(*c)) != 0;
-                if (!space) {
-                    message += *c;
-                } else if (!message.empty() && message.back() != ' ') {
-                    message += ' ';
-                }
-            }
-            while (!message.empty() && message.back() == ' ') {
-                message.pop_back();
-            }
-            error += " (line " + std::to_string(why->line) + ": " + message + ")";
-        }
-        return document;
-    }
-    // An entity declared in the file could stand for any amount of text, or for another file on
-    // the machine; Tiled never writes one.
-    const xmlDtd* declarations = xmlGetIntSubset(document.get());
-    if (declarations != nullptr &&
-        (declarations->entities != nullptr || declarations->pentities != nullptr)) {
-        error = "its XML declares entities, which Tiled never writes";
-        return Document(nullptr, xmlFreeDoc);
-    }
-    return document;
-}
-
-TiledTileset tilesetOf(xmlNode* node) {
+// Read with the reader at the tileset's element; whatever of it is left is the caller's to skip.
+TiledTileset tilesetOf(XmlPullReader& reader) {
     TiledTileset tileset;
     TilesetShape& shape = tileset.shape;
-    shape.name = attribute(node, "name");
+    shape.name = reader.attribute("name");
     const std::pair<const char*, int*> counts[] = {{"tilewidth", &shape.tileWidth},
                                                    {"tileheight", &shape.tileHeight},
                                                    {"columns", &shape.columns},
                                                    {"tilecount", &shape.tileCount}};
     for (const auto& [field, count] : counts) {
         long long value = 0;
-        const std::string problem = takeNumber(field, number(node, field), 0, largestCount, value);
+        const std::string problem =
+            takeNumber(field, number(reader, field), 0, largestCount, value);
         if (!problem.empty()) {
             tileset.problem = "its " + problem;
             return tileset;
         }
         *count = static_cast<int>(value);
     }
-    if (xmlNode* image = firstChild(node, "image")) {
-        shape.image = attribute(image, "source");
+    const int here = reader.depth();
+    while (reader.nextChildOf(here)) {
+        if (reader.name() == "image") {
+            shape.image = reader.attribute("source");
+            break;
+        }
     }
     return tileset;
 }
 
+// A tileset as the map lists it: an external one is read once the whole map has been.
+struct ListedTileset {
+    std::string source;
+    MapNumber firstGid;
+    TiledTileset embedded;
+};
+
+// What a map's read keeps as it goes. The first problem with its tilesets comes before any with
+// its layers, wherever each lies in the file.
+struct MapRead {
+    TiledMap map;
+    std::vector<ListedTileset> tilesets;
+    std::string tilesetProblem, layerProblem;
+    long long layers = 0, objects = 0;
+};
+
 // Without an encoding, Tiled writes one <tile gid="..."/> element per cell, and no gid for an
 // empty one.
-LayerGids readData(xmlNode* data, size_t tiles) {
-    const std::string encoding = attribute(data, "encoding");
+LayerGids readData(XmlPullReader& reader, size_t tiles) {
+    const std::string encoding = reader.attribute("encoding");
     if (!encoding.empty()) {
-        return decodeLayerData(encoding, attribute(data, "compression"), contentOf(data), tiles);
+        const std::string compression = reader.attribute("compression");
+        return decodeLayerData(encoding, compression, reader.text(), tiles);
     }
     std::vector<std::uint32_t> gids;
-    for (xmlNode* tile = data->children; tile != nullptr; tile = tile->next) {
-        if (!named(tile, "tile")) {
+    const int here = reader.depth();
+    while (reader.nextChildOf(here)) {
+        if (reader.name() != "tile") {
             continue;
         }
         long long gid = 0;
-        const std::string problem = takeNumber("gid", number(tile, "gid"), 0, largestGid, gid);
+        const std::string problem = takeNumber("gid", number(reader, "gid"), 0, largestGid, gid);
         if (!problem.empty()) {
             return {{}, "its tile " + std::to_string(gids.size() + 1) + "'s " + problem};
         }
@@ -163,104 +104,172 @@ LayerGids readData(xmlNode* data, size_t tiles) {
 }
 
 // Empty, with value set, when the attribute is a number of px within reach; Tiled leaves out a 0.
-std::string readPixels(xmlNode* node, const char* field, double& value) {
-    if (xmlHasProp(node, xml(field)) == nullptr) {
+std::string readPixels(const XmlPullReader& reader, const char* field, double& value) {
+    if (!reader.has(field)) {
         return std::string();
     }
-    const std::string written = attribute(node, field);
+    const std::string written = reader.attribute(field);
     return takePixels(field, written, fractionFromText(written), value);
 }
 
-bool shown(xmlNode* node) {
-    return attribute(node, "visible") != "0";
+bool shown(const XmlPullReader& reader) {
+    return reader.attribute("visible") != "0";
 }
 
-// Empty, with the objects in read, when each position, size and turn is a number within reach.
-std::string readObjects(xmlNode* group, TiledObjectLayer& read) {
-    for (xmlNode* node = group->children; node != nullptr; node = node->next) {
-        if (!named(node, "object")) {
+// Empty, with the objects in layer, when each position, size and turn is a number within reach.
+std::string readObjects(XmlPullReader& reader, TiledObjectLayer& layer, long long& objects) {
+    const int here = reader.depth();
+    while (reader.nextChildOf(here)) {
+        if (reader.name() != "object") {
             continue;
         }
+        if (++objects > ImportLimits::mostObjects) {
+            return moreThan(ImportLimits::mostObjects, "objects");
+        }
         TiledObject object;
-        object.name = attribute(node, "name");
-        object.showsTile = xmlHasProp(node, xml("gid")) != nullptr;
-        object.visible = shown(node);
+        object.name = reader.attribute("name");
+        object.showsTile = reader.has("gid");
+        object.visible = shown(reader);
         const std::pair<const char*, double*> fields[] = {{"x", &object.x},
                                                           {"y", &object.y},
                                                           {"width", &object.width},
                                                           {"height", &object.height},
                                                           {"rotation", &object.rotation}};
         for (const auto& [field, value] : fields) {
-            const std::string problem = readPixels(node, field, *value);
+            const std::string problem = readPixels(reader, field, *value);
             if (!problem.empty()) {
-                return "its object layer \"" + read.name + "\"'s object \"" + object.name +
+                return "its object layer \"" + layer.name + "\"'s object \"" + object.name +
                        "\"'s " + problem;
             }
         }
-        read.objects.push_back(object);
+        layer.objects.push_back(object);
     }
     return std::string();
 }
 
 // Empty, with the layer's own offset and visibility added to its groups', when its offsets are
 // numbers within reach.
-std::string placeWithin(xmlNode* layer, const LayerPlacement& outer, LayerPlacement& placed) {
+std::string placeWithin(const XmlPullReader& reader, const LayerPlacement& outer,
+                        LayerPlacement& placed) {
     double offsetX = 0, offsetY = 0;
     for (const auto& [field, value] :
          {std::pair<const char*, double*>{"offsetx", &offsetX}, {"offsety", &offsetY}}) {
-        const std::string problem = readPixels(layer, field, *value);
+        const std::string problem = readPixels(reader, field, *value);
         if (!problem.empty()) {
-            return "its layer \"" + attribute(layer, "name") + "\"'s " + problem;
+            return "its layer \"" + reader.attribute("name") + "\"'s " + problem;
         }
     }
-    placed = {outer.offsetX + offsetX, outer.offsetY + offsetY, outer.visible && shown(layer)};
+    placed = {outer.offsetX + offsetX, outer.offsetY + offsetY, outer.visible && shown(reader)};
     return std::string();
 }
 
-TiledTileLayer tileLayerOf(xmlNode* layer, const TiledMap& map) {
-    TiledTileLayer read{attribute(layer, "name"), {}};
-    const std::string placement =
-        placementProblem(number(layer, "x"), number(layer, "y"), number(layer, "width"),
-                         number(layer, "height"), map.width, map.height);
-    xmlNode* data = firstChild(layer, "data");
-    if (!placement.empty()) {
-        read.data.error = placement;
-    } else if (data == nullptr) {
-        read.data.error = "it holds no data";
-    } else {
-        read.data =
-            readData(data, static_cast<size_t>(map.width) * static_cast<size_t>(map.height));
+// The level is one tile layer: a map of more is refused by their names, so only the first one's
+// data is unpacked.
+TiledTileLayer tileLayerOf(XmlPullReader& reader, const TiledMap& map) {
+    TiledTileLayer read{reader.attribute("name"), {}};
+    if (!map.tileLayers.empty()) {
+        return read;
     }
+    read.data.error =
+        placementProblem(number(reader, "x"), number(reader, "y"), number(reader, "width"),
+                         number(reader, "height"), map.width, map.height);
+    if (!read.data.error.empty()) {
+        return read;
+    }
+    const int here = reader.depth();
+    while (reader.nextChildOf(here)) {
+        if (reader.name() == "data") {
+            read.data =
+                readData(reader, static_cast<size_t>(map.width) * static_cast<size_t>(map.height));
+            return read;
+        }
+    }
+    read.data.error = "it holds no data";
     return read;
 }
 
-// Groups are followed no deeper than any real map nests them, so no file can run the stack out.
-void readLayers(xmlNode* parent, int depth, const LayerPlacement& outer, TiledMap& map) {
-    for (xmlNode* child = parent->children; child != nullptr && map.error.empty();
-         child = child->next) {
-        if (named(child, "group")) {
-            if (depth == ImportLimits::deepestGroup) {
-                map.error = groupTooDeep(attribute(child, "name"));
-                return;
+void listTileset(XmlPullReader& reader, MapRead& read) {
+    if (read.tilesets.size() == static_cast<size_t>(ImportLimits::mostTilesets)) {
+        read.tilesetProblem = moreThan(ImportLimits::mostTilesets, "tilesets");
+        return;
+    }
+    ListedTileset listed{reader.attribute("source"), number(reader, "firstgid"), {}};
+    if (listed.source.empty()) {
+        listed.embedded = tilesetOf(reader);
+    }
+    read.tilesets.push_back(std::move(listed));
+}
+
+// Groups are followed no deeper than any real map nests them.
+void readLayers(XmlPullReader& reader, int groupDepth, const LayerPlacement& outer, MapRead& read) {
+    const int here = reader.depth();
+    while (reader.nextChildOf(here)) {
+        const std::string& name = reader.name();
+        if (name == "tileset" && groupDepth == 0 && read.tilesetProblem.empty()) {
+            listTileset(reader, read);
+        }
+        if (!read.tilesetProblem.empty() || !read.layerProblem.empty()) {
+            continue;
+        }
+        const bool layer = name == "layer" || name == "objectgroup";
+        if (layer && ++read.layers > ImportLimits::mostLayers) {
+            read.layerProblem = moreThan(ImportLimits::mostLayers, "layers");
+        } else if (name == "group") {
+            if (groupDepth == ImportLimits::deepestGroup) {
+                read.layerProblem = groupTooDeep(reader.attribute("name"));
+                continue;
             }
             LayerPlacement placed;
-            map.error = placeWithin(child, outer, placed);
-            if (map.error.empty()) {
-                readLayers(child, depth + 1, placed, map);
+            read.layerProblem = placeWithin(reader, outer, placed);
+            if (read.layerProblem.empty()) {
+                readLayers(reader, groupDepth + 1, placed, read);
             }
-        } else if (named(child, "layer")) {
-            map.tileLayers.push_back(tileLayerOf(child, map));
-        } else if (named(child, "objectgroup")) {
+        } else if (name == "layer") {
+            read.map.tileLayers.push_back(tileLayerOf(reader, read.map));
+        } else if (name == "objectgroup") {
             LayerPlacement placed;
-            map.error = placeWithin(child, outer, placed);
+            read.layerProblem = placeWithin(reader, outer, placed);
             TiledObjectLayer objects{
-                attribute(child, "name"), {}, placed.offsetX, placed.offsetY, placed.visible};
-            if (map.error.empty()) {
-                map.error = readObjects(child, objects);
+                reader.attribute("name"), {}, placed.offsetX, placed.offsetY, placed.visible};
+            if (read.layerProblem.empty()) {
+                read.layerProblem = readObjects(reader, objects, read.objects);
             }
-            map.objectLayers.push_back(std::move(objects));
+            read.map.objectLayers.push_back(std::move(objects));
         }
     }
+}
+
+// Empty, with the map's tilesets in read.map, when each first id is a number a map can hold.
+std::string takeTilesets(MapRead& read, const ExternalTilesetReader& readExternal) {
+    for (ListedTileset& listed : read.tilesets) {
+        TiledTileset tileset =
+            listed.source.empty() ? std::move(listed.embedded) : readExternal(listed.source);
+        if (tileset.shape.name.empty()) {
+            tileset.shape.name = listed.source;
+        }
+        long long firstGid = 0;
+        const std::string problem =
+            takeNumber("firstgid", listed.firstGid, 0, largestGid, firstGid);
+        if (!problem.empty()) {
+            return "its tileset \"" + tileset.shape.name + "\"'s " + problem;
+        }
+        tileset.firstGid = static_cast<std::uint32_t>(firstGid);
+        read.map.tilesets.push_back(std::move(tileset));
+    }
+    return std::string();
+}
+
+// Empty when the map's root holds a level's size, set in map.
+std::string readRoot(const XmlPullReader& reader, TiledMap& map) {
+    map.orientation = reader.attribute("orientation");
+    map.infinite = reader.attribute("infinite") == "1";
+    const MapNumber width = number(reader, "width"), height = number(reader, "height");
+    const std::string problem = sizeProblem(width, height);
+    if (problem.empty()) {
+        map.width = static_cast<int>(*width.value);
+        map.height = static_cast<int>(*height.value);
+    }
+    return problem;
 }
 
 std::string csvOf(const MapForTiled& map) {
@@ -299,66 +308,49 @@ std::string exactDecimal(double value) {
 }
 } // namespace
 
+// Problems of the XML itself come first, as a parser that reads the whole file first would give
+// them: what is read before the end is kept until the reader has seen the rest.
 TiledMap parseTmx(const std::string& text, const ExternalTilesetReader& readExternal) {
-    TiledMap map;
-    std::string error;
-    const Document document = parse(text, error);
-    if (!document) {
-        map.error = "not a Tiled map: " + error;
-        return map;
-    }
-    xmlNode* root = xmlDocGetRootElement(document.get());
-    if (root == nullptr) {
-        map.error = "not a Tiled map: its XML holds no element";
-        return map;
-    }
-    if (!named(root, "map")) {
-        map.error = "not a Tiled map: its XML holds a <" +
-                    std::string(reinterpret_cast<const char*>(root->name)) + ">, not a <map>";
-        return map;
-    }
-    map.orientation = attribute(root, "orientation");
-    map.infinite = attribute(root, "infinite") == "1";
-    const MapNumber width = number(root, "width"), height = number(root, "height");
-    map.error = sizeProblem(width, height);
-    if (!map.error.empty()) {
-        return map;
-    }
-    map.width = static_cast<int>(*width.value);
-    map.height = static_cast<int>(*height.value);
-    for (xmlNode* child = root->children; child != nullptr; child = child->next) {
-        if (!named(child, "tileset")) {
-            continue;
+    XmlPullReader reader(text);
+    MapRead read;
+    TiledMap& map = read.map;
+    std::string notAMap, problem;
+    if (!reader.nextChildOf(0)) {
+        notAMap = "its XML holds no element";
+    } else if (reader.name() != "map") {
+        notAMap = "its XML holds a <" + reader.name() + ">, not a <map>";
+    } else {
+        problem = readRoot(reader, map);
+        if (problem.empty()) {
+            readLayers(reader, 0, LayerPlacement{}, read);
         }
-        const std::string source = attribute(child, "source");
-        TiledTileset tileset = source.empty() ? tilesetOf(child) : readExternal(source);
-        if (tileset.shape.name.empty()) {
-            tileset.shape.name = source;
-        }
-        long long firstGid = 0;
-        const std::string problem =
-            takeNumber("firstgid", number(child, "firstgid"), 0, largestGid, firstGid);
-        if (!problem.empty()) {
-            map.error = "its tileset \"" + tileset.shape.name + "\"'s " + problem;
-            return map;
-        }
-        tileset.firstGid = static_cast<std::uint32_t>(firstGid);
-        map.tilesets.push_back(tileset);
     }
-    readLayers(root, 0, LayerPlacement{}, map);
-    return map;
+    const std::string unread = reader.finish();
+    if (!unread.empty() || !notAMap.empty() || !problem.empty()) {
+        TiledMap refused;
+        refused.error = unread.empty() && notAMap.empty()
+                            ? problem
+                            : "not a Tiled map: " + (unread.empty() ? notAMap : unread);
+        return refused;
+    }
+    map.error =
+        read.tilesetProblem.empty() ? takeTilesets(read, readExternal) : read.tilesetProblem;
+    if (map.error.empty()) {
+        map.error = read.layerProblem;
+    }
+    return std::move(map);
 }
 
 TiledTileset parseTsx(const std::string& text) {
-    std::string error;
-    const Document document = parse(text, error);
-    xmlNode* root = document ? xmlDocGetRootElement(document.get()) : nullptr;
-    if (root == nullptr || !named(root, "tileset")) {
-        TiledTileset tileset;
-        tileset.problem = "not a Tiled tileset" + (error.empty() ? "" : ": " + error);
-        return tileset;
+    XmlPullReader reader(text);
+    const bool isTileset = reader.nextChildOf(0) && reader.name() == "tileset";
+    TiledTileset tileset = isTileset ? tilesetOf(reader) : TiledTileset{};
+    const std::string unread = reader.finish();
+    if (!isTileset || !unread.empty()) {
+        tileset = TiledTileset{};
+        tileset.problem = "not a Tiled tileset" + (unread.empty() ? "" : ": " + unread);
     }
-    return tilesetOf(root);
+    return tileset;
 }
 
 std::string tmxText(const MapForTiled& map) {
