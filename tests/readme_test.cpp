@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,12 +58,13 @@ TEST(Readme, EveryRelativeLinkInTheReadmeAndTheGuidesLeadsToAFile) {
             pages.push_back(entry.path());
         }
     }
-    const std::regex link(R"(\]\(([^)#]+)(#[^)]*)?\))");
     for (const fs::path& page : pages) {
         const std::string text = contentsOf(page);
-        for (std::sregex_iterator found(text.begin(), text.end(), link), end; found != end;
-             ++found) {
-            const std::string target = (*found)[1];
+        for (size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 2)) {
+            const size_t start = at + 2;
+            const size_t end = text.find_first_of(")#", start);
+            ASSERT_NE(end, std::string::npos) << page.filename() << " leaves a link open";
+            const std::string target = text.substr(start, end - start);
             if (target.find("://") == std::string::npos) {
                 EXPECT_TRUE(fs::exists(page.parent_path() / target))
                     << page.filename() << " links " << target;
