@@ -159,7 +159,12 @@ TEST_F(Setup,
         fs::remove(calls);
         fs::remove_all(build);
         fake("id", "echo " + std::string(c.uid) + "\n");
-        standIn("apt-get", std::string("echo \"") + kAptSays + "\"\n");
+        // apt's plan and its lists' sizes: 3 MB to fetch, 7000 KiB unpacked.
+        standIn("apt-get", std::string("echo \"") + kAptSays +
+                               "\"\n[ \"$1\" != -s ] || echo 'Inst " + kMissingPackage +
+                               " (1.0 Debian:13 [amd64])'\n");
+        fake("apt-cache",
+             "printf 'Package: %s\\nSize: 3000000\\nInstalled-Size: 7000\\n' \"$3\"\n");
         standIn("cmake");
         fs::remove(tools / "sudo");
         if (c.sudo != Sudo::none) {
@@ -196,7 +201,8 @@ TEST_F(Setup,
                 return line.find(text) != std::string::npos;
             });
         };
-        const auto said = lineWith("scripts/setup: installing 1 Debian packages");
+        const auto said =
+            lineWith("scripts/setup: installing 1 Debian package (3 MB to download, 7 MB on disk)");
         const bool planned = std::find(c.calls.begin(), c.calls.end(), plan) != c.calls.end();
         EXPECT_EQ(said != run.lines.end(), planned) << printed(run);
         EXPECT_LE(said - run.lines.begin(), lineWith(kPasswordPrompt) - run.lines.begin());
