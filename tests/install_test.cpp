@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ const char* kWorkDir = "usr/share/games/platformer/bin";
 const char* const kOldValidatorFinding = "unknown-tag developer";
 // The title the game gives its window, which GLFW makes its class too.
 const char* const kWindowClass = "Game";
+
+// The package check's own command that lists the files under a folder naming a path.
+std::string filesNaming(const std::string& path, const fs::path& where) {
+    return SOURCE_DIR "/scripts/files-naming " + shellQuoted(path) + " " + quoted(where);
+}
 
 // A validator's line that reports something, such as "  W: platformer:3: what", not its summary.
 bool isFinding(const std::string& line) {
@@ -91,13 +97,50 @@ TEST_F(InstalledTree, TheWorkingDirectoryReachesEveryFileTheGameOpensThroughRela
     }
 }
 
+// Asked as the package check asks it, so a tree at /project is not named by the metainfo's
+// </project_license>.
 TEST_F(InstalledTree, NamesNeitherTheBuildNorTheSourceTree) {
     for (const char* file :
          {"usr/games/platformer", "usr/share/applications/" APPSTREAM_ID ".desktop",
           "usr/share/metainfo/" APPSTREAM_ID ".metainfo.xml"}) {
-        const std::string text = contentsOf(at(file));
-        EXPECT_EQ(text.find(BUILD_DIR), std::string::npos) << file;
-        EXPECT_EQ(text.find(SOURCE_DIR), std::string::npos) << file;
+        for (const char* tree : {BUILD_DIR, SOURCE_DIR}) {
+            const CommandRun naming = runCommand(filesNaming(tree, at(file)));
+            EXPECT_EQ(naming.status, 1) << file << " names " << tree;
+        }
+    }
+}
+
+// A checkout may lie at /project, /src or /build, names that the installed files hold as parts of
+// other words and paths; only the path itself, whole, counts.
+TEST(FilesNaming, FindsAPathOnlyWhereItStandsWholeNotInsideAWordOrALongerPath) {
+    struct NamingCase {
+        const char* path;
+        const char* text;
+        bool named;
+    };
+    const std::vector<NamingCase> cases = {
+        {"/project", "<project_license>MIT</project_license>", false},
+        {"/project", "cd /projects/game", false},
+        {"/project", "cd /home/me/project", false},
+        {"/project", "cd /project.old", false},
+        {"/project", "Exec=/project/build/bin/game", true},
+        {"/project", "cd '/project'", true},
+        {"/project", "root=/project", true},
+        {"/project", "/project", true},
+        {"/src", "see https://example.org/src/x and <src/>", false},
+        {"/src", "\"/src/art\"", true},
+        {"/build", "cmake --build /build-package", false},
+        {"/build", "cmake --build /build", true},
+        {"/a.b", "/aXb", false},
+    };
+    TempDirectory scratch("files-naming");
+    ASSERT_FALSE(scratch.path().empty());
+    for (const NamingCase& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " in " + c.text);
+        const fs::path file = scratch.path() / "text";
+        std::ofstream(file, std::ios::binary) << "before\n" << c.text << "\nafter\n";
+        const CommandRun naming = runCommand(filesNaming(c.path, file));
+        EXPECT_EQ(naming.status, c.named ? 0 : 1) << printed(naming);
     }
 }
 

@@ -1,9 +1,10 @@
 // scripts/setup before it builds anything: it installs what is missing with apt-get as root,
 // through sudo for a user whom sudo allows (asked without a prompt first, then with one only on
 // a terminal), and stops any other user with one line naming the command a root user must run,
-// touching nothing. It installs only what the asked-for groups need and switches on their parts
-// of the build. Every command it could run past its checks is a stand-in here that notes how it
-// was called, so nothing is installed or built for real.
+// touching nothing. Before it installs, and so before sudo asks for a password, it says what it
+// installs, and apt's own output goes to a log. It installs only what the asked-for groups need
+// and switches on their parts of the build. Every command it could run past its checks is a
+// stand-in here that notes how it was called, so nothing is installed or built for real.
 #include "support/commandRun.h"
 #include "support/testFiles.h"
 
@@ -21,7 +22,11 @@ namespace {
 // No Debian package has this name, so it is always missing.
 const char* const kMissingPackage = "platformer-test-no-such-package";
 // The real tools the script needs to tell what is missing and who runs it.
-const char* const kRealTools = "bash env dirname dpkg-query grep nproc";
+const char* const kRealTools = "bash env dirname dpkg-query grep nproc awk wc mkdir tail";
+// What apt-get prints of its own, which goes to the log and not to the terminal.
+const char* const kAptSays = "apt-get's own progress";
+// What the stand-in sudo shows when it asks for the password.
+const char* const kPasswordPrompt = "[sudo] password:";
 // The switches a fresh build directory gets when only the game is asked for.
 const char* const kGameOnly =
     "-DBUILD_TESTING=OFF -DPLATFORMER_TOOLS=OFF -DPLATFORMER_BENCHMARKS=OFF";
@@ -46,7 +51,8 @@ std::string sudoBody(Sudo sudo) {
     const std::string allow = "exit 0\n";
     const std::string noPrompt = sudo == Sudo::allows ? allow : refuse;
     const std::string prompted = sudo == Sudo::refuses ? refuse : allow;
-    return "case $1 in\n-n) " + noPrompt + ";;\n-v) " + prompted + ";;\nesac\nexec \"$@\"\n";
+    return "case $1 in\n-n) " + noPrompt + ";;\n-v) echo '" + kPasswordPrompt + "'; " + prompted +
+           ";;\nesac\nexec \"$@\"\n";
 }
 
 std::string replaced(std::string text, char mark, const std::string& with) {
@@ -68,6 +74,8 @@ protected:
     // A command of the test's own, a shell script, on the script's PATH.
     void fake(const std::string& name, const std::string& body) {
         const fs::path script = tools / name;
+        // Never through a link to the real tool.
+        fs::remove(script);
         std::ofstream(script) << "#!/bin/sh\n" << body;
         fs::permissions(script,
                         fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
@@ -97,6 +105,8 @@ TEST_F(Setup,
        InstallsAsRootOrThroughSudoWhereItAllowsAndOtherwiseNamesTheCommandAndTouchesNothing) {
     const std::string install = "apt-get install -y -qq --no-install-recommends";
     const std::string asRoot = "sudo env DEBIAN_FRONTEND=noninteractive " + install;
+    const std::string plan =
+        std::string("apt-get -s -qq install --no-install-recommends ") + kMissingPackage;
     const std::string configure = std::string("cmake -S " SOURCE_DIR " -B @ ") + kGameOnly;
     const std::vector<SetupCase> cases = {
         {"root",
@@ -105,7 +115,7 @@ TEST_F(Setup,
          false,
          nullptr,
          0,
-         {"apt-get update -qq", install + " " + kMissingPackage, configure,
+         {plan, "apt-get update -qq", install + " " + kMissingPackage, configure,
           "cmake --build @ -j #"}},
         {"a user whom sudo allows without a prompt",
          "1000",
@@ -113,7 +123,7 @@ TEST_F(Setup,
          false,
          "3",
          0,
-         {"sudo -n true", "sudo apt-get update -qq", "apt-get update -qq",
+         {"sudo -n true", plan, "sudo apt-get update -qq", "apt-get update -qq",
           asRoot + " " + kMissingPackage, install + " " + kMissingPackage, configure,
           "cmake --build @"}},
         {"a user who types the password on a terminal",
@@ -122,7 +132,7 @@ TEST_F(Setup,
          true,
          "3",
          0,
-         {"sudo -n true", "sudo -v", "sudo apt-get update -qq", "apt-get update -qq",
+         {"sudo -n true", plan, "sudo -v", "sudo apt-get update -qq", "apt-get update -qq",
           asRoot + " " + kMissingPackage, install + " " + kMissingPackage, configure,
           "cmake --build @"}},
         {"a user whom sudo would ask, with no terminal to type in",
@@ -138,7 +148,7 @@ TEST_F(Setup,
          true,
          nullptr,
          2,
-         {"sudo -n true", "sudo -v"}},
+         {"sudo -n true", plan, "sudo -v"}},
         {"a user without sudo", "1000", Sudo::none, false, nullptr, 2, {}},
     };
     // What nproc says in the script's own bare environment (OMP_NUM_THREADS would change it).
@@ -149,7 +159,12 @@ TEST_F(Setup,
         fs::remove(calls);
         fs::remove_all(build);
         fake("id", "echo " + std::string(c.uid) + "\n");
-        standIn("apt-get");
+        // apt's plan and its lists' sizes: 3 MB to fetch, 7000 KiB unpacked.
+        standIn("apt-get", std::string("echo \"") + kAptSays +
+                               "\"\n[ \"$1\" != -s ] || echo 'Inst " + kMissingPackage +
+                               " (1.0 Debian:13 [amd64])'\n");
+        fake("apt-cache",
+             "printf 'Package: %s\\nSize: 3000000\\nInstalled-Size: 7000\\n' \"$3\"\n");
         standIn("cmake");
         fs::remove(tools / "sudo");
         if (c.sudo != Sudo::none) {
@@ -179,9 +194,28 @@ TEST_F(Setup,
         }
         EXPECT_EQ(callsMade(), expected);
 
+        // One line says what is installed, and names the log, before any password prompt; apt's
+        // own output stays in the log.
+        const auto lineWith = [&](const std::string& text) {
+            return std::find_if(run.lines.begin(), run.lines.end(), [&](const std::string& line) {
+                return line.find(text) != std::string::npos;
+            });
+        };
+        const auto said =
+            lineWith("scripts/setup: installing 1 Debian package (3 MB to download, 7 MB on disk)");
+        const bool planned = std::find(c.calls.begin(), c.calls.end(), plan) != c.calls.end();
+        EXPECT_EQ(said != run.lines.end(), planned) << printed(run);
+        EXPECT_LE(said - run.lines.begin(), lineWith(kPasswordPrompt) - run.lines.begin());
+        EXPECT_EQ(lineWith(kAptSays), run.lines.end()) << printed(run);
+        if (c.status == 0 && said != run.lines.end()) {
+            EXPECT_NE(said->find(" goes to " + (build / "setup.log").string()), std::string::npos)
+                << *said;
+            EXPECT_NE(contentsOf(build / "setup.log").find(kAptSays), std::string::npos);
+        }
+
         if (c.status == 2) {
-            ASSERT_EQ(run.lines.size(), 1u) << printed(run);
-            const std::string& line = run.lines[0];
+            ASSERT_EQ(run.lines.size(), planned ? 3u : 1u) << printed(run);
+            const std::string& line = run.lines.back();
             EXPECT_NE(line.find("as root"), std::string::npos) << line;
             EXPECT_NE(line.find("apt-get update && apt-get install --no-install-recommends "),
                       std::string::npos)
@@ -270,5 +304,74 @@ TEST_F(Setup, SwitchesOnWhatTheGroupsBuildAndLeavesTheOtherSwitchesOfAConfigured
         const std::string switches = *c.switches == '\0' ? "" : std::string(" ") + c.switches;
         EXPECT_EQ(configured, std::vector<std::string>{"cmake -S " SOURCE_DIR " -B " +
                                                        build.string() + switches});
+    }
+}
+
+// apt-get failing shows the end of its log, named once, and stops before anything is built.
+TEST_F(Setup, AFailingInstallShowsTheEndOfAptsLogAndBuildsNothing) {
+    fake("id", "echo 0\n");
+    standIn("apt-get",
+            "case $1 in install) echo 'E: Unable to fetch some archives'; exit 100;; esac\n");
+    standIn("cmake");
+    const CommandRun run = runCommand(
+        "env -i PATH=" + quoted(tools) + " BUILD_DIR=" + quoted(build) +
+        " SETUP_GROUPS=game EXTRA_PACKAGES=" + kMissingPackage + " " SOURCE_DIR "/scripts/setup");
+    EXPECT_EQ(run.status, 1) << printed(run);
+    EXPECT_NE(printed(run).find("E: Unable to fetch some archives"), std::string::npos)
+        << printed(run);
+    for (const std::string& call : callsMade()) {
+        EXPECT_NE(call.rfind("cmake", 0), 0u) << call;
+    }
+}
+
+// scripts/package installs what building the package takes, not what checks it, and packs with
+// every time stamp the commit's (the changelog's outside a git checkout), or the one it is given.
+// Nothing counts as installed here, so the install names every package the command asks for.
+TEST_F(Setup, ThePackageCommandInstallsNoLintianAndPacksWithTheCommitsTime) {
+    const CommandRun optional = runCommand("for tool in git perl dpkg-parsechangelog rm ls; do "
+                                           "t=$(command -v $tool) && ln -s \"$t\" " +
+                                           quoted(tools) + "/; done; true");
+    ASSERT_EQ(optional.status, 0);
+    fake("id", "echo 0\n");
+    fake("dpkg-query", "exit 1\n");
+    standIn("apt-get");
+    standIn("cmake");
+    const fs::path packed = scratch.path() / "cpack-environment";
+    fake("cpack", "env > " + quoted(packed) + "\n: > platformer_0.1.0_amd64.deb\n");
+
+    const CommandRun commit = runCommand("git -C " SOURCE_DIR " log -1 --format=%ct 2>/dev/null");
+    const CommandRun changelog =
+        runCommand("dpkg-parsechangelog -l " SOURCE_DIR "/desktop/debian/changelog -STimestamp");
+    const std::string commitTime =
+        commit.status == 0 && commit.lines.size() == 1 ? commit.lines[0] : changelog.lines.at(0);
+    for (const std::string& given : {std::string(), std::string("1234567890")}) {
+        SCOPED_TRACE(given.empty() ? "no SOURCE_DATE_EPOCH" : "SOURCE_DATE_EPOCH " + given);
+        fs::remove(calls);
+        fs::remove(packed);
+        const CommandRun run =
+            runCommand("env -i PATH=" + quoted(tools) + " BUILD_DIR=" + quoted(build) +
+                       (given.empty() ? "" : " SOURCE_DATE_EPOCH=" + given) +
+                       " " SOURCE_DIR "/scripts/package");
+        EXPECT_EQ(run.status, 0) << printed(run);
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(run.lines.back(), (build / "platformer_0.1.0_amd64.deb").string());
+
+        std::string installed;
+        for (const std::string& call : callsMade()) {
+            if (call.rfind("apt-get install ", 0) == 0) {
+                installed = call + " ";
+            }
+        }
+        for (const char* needed : {" dpkg-dev ", " file ", " libglfw3-dev "}) {
+            EXPECT_NE(installed.find(needed), std::string::npos) << needed << " in " << installed;
+        }
+        for (const char* checker : {" lintian ", " appstream ", " desktop-file-utils "}) {
+            EXPECT_EQ(installed.find(checker), std::string::npos) << checker << " in " << installed;
+        }
+        const std::string environment = "\n" + contentsOf(packed);
+        EXPECT_NE(
+            environment.find("\nSOURCE_DATE_EPOCH=" + (given.empty() ? commitTime : given) + "\n"),
+            std::string::npos)
+            << environment;
     }
 }

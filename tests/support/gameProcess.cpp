@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -20,7 +21,7 @@ std::string readFile(const std::string& path) {
 }
 
 std::string makeTempPath(const char* stem) {
-    std::string pattern = std::string("/tmp/") + stem + "-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / stem).string() + "-XXXXXX";
     int fd = mkstemp(pattern.data());
     if (fd >= 0) {
         close(fd);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -25,6 +26,33 @@ TempDirectory::~TempDirectory() {
     }
 }
 
+namespace {
+// The level files this process wrote, removed when it ends, so runs do not pile them up. A child
+// forked from it that ends through exit() leaves them to the process that wrote them.
+class WrittenFiles {
+public:
+    void add(const std::string& path) { paths.push_back(path); }
+    ~WrittenFiles() {
+        if (::getpid() != writer) {
+            return;
+        }
+        for (const std::string& path : paths) {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
+    }
+
+private:
+    const pid_t writer = ::getpid();
+    std::vector<std::string> paths;
+};
+
+WrittenFiles& writtenFiles() {
+    static WrittenFiles files;
+    return files;
+}
+} // namespace
+
 std::string levelFileWith(const std::string& text) {
     // A parameterised test's name holds a slash.
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -32,6 +60,7 @@ std::string levelFileWith(const std::string& text) {
     const std::string path =
         ::testing::TempDir() + "terrain_" + test + "_" + std::to_string(::getpid()) + ".txt";
     std::ofstream(path, std::ios::binary) << text;
+    writtenFiles().add(path);
     return path;
 }
 

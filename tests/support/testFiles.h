@@ -19,7 +19,8 @@ private:
 };
 
 // Writes text to a level file of the running test's own and returns its path. Test processes run
-// side by side, so the name carries the test's name and the process id.
+// side by side, so the name carries the test's name and the process id. The file is removed when
+// the test process ends.
 std::string levelFileWith(const std::string& text);
 
 // A file's bytes, or an empty text when it cannot be read.
