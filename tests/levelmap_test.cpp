@@ -443,14 +443,15 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
         const fs::path level = dir.path() / (stem + ".txt");
         writeLines(level, lines);
 
-        const CommandRun run = levelmap(quoted(level));
+        // The reasons hold at every rate alike; the made-up rooms are searched at the usual
+        // 1/60 s alone to keep the table quick, the shipped level at every rate.
+        const CommandRun run =
+            levelmap((c.shipped ? "" : "--frame-time 0.016666667 ") + quoted(level));
         EXPECT_EQ(run.status, 1);
         ASSERT_EQ(run.lines.size(), 5u);
         const std::string& line = run.lines[3];
-        EXPECT_EQ(line.rfind("FAIL  play-through search at 1/240, 1/144, 1/60 and 1/30 s frames: "
-                             "fails, ",
-                             0),
-                  0u)
+        const std::string rates = c.shipped ? "1/240, 1/144, 1/60 and 1/30" : "1/60";
+        EXPECT_EQ(line.rfind("FAIL  play-through search at " + rates + " s frames: fails, ", 0), 0u)
             << line;
         EXPECT_NE(line.find(c.because), std::string::npos) << line;
         const auto [row, column] =
@@ -464,8 +465,8 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
         }
 
         const fs::path picturePath = picturePathIn(run.lines[4]);
-        EXPECT_EQ(run.lines[4],
-                  "picture: " + picturePath.string() + " (the search at 1/240 s frames)");
+        EXPECT_EQ(run.lines[4], "picture: " + picturePath.string() + " (the search at " +
+                                    (c.shipped ? "1/240" : "1/60") + " s frames)");
         EXPECT_TRUE(picturePath.is_absolute()) << picturePath;
         EXPECT_EQ(picturePath.parent_path(), pictures);
         EXPECT_EQ(picturePath.filename().string().rfind(stem + "-", 0), 0u) << picturePath;
