@@ -29,13 +29,6 @@ constexpr long mostKibibytes = 256 * 1024;
 constexpr long long nearLimitBytes = ImportLimits::mostFileBytes - 1000;
 constexpr int manyKeys = 80 * 1000;
 constexpr int freshMmapThreshold = 128 * 1024; // glibc's until a process frees a large block
-// The sanitiser's shadow memory and its quarantine of freed blocks would be counted too.
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool memoryMeasured = false;
-#else
-constexpr bool memoryMeasured = true;
-#endif
-
 const std::string tilesetPath = fs::absolute("../terrainFile/terrain.tsx").string();
 const std::string terrainData = "[11,12,13,0,0,10]";
 const std::string smallObject = "{\"name\":\"o\",\"x\":1,\"y\":2}";
@@ -307,7 +300,7 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
                 << read.level.error.substr(0, 300);
             EXPECT_EQ(read.level.error.find('\n'), std::string::npos);
         }
-        if (!memoryMeasured) {
+        if (!peakMemoryIsTheWorks) {
             continue;
         }
         const std::optional<long> peak =

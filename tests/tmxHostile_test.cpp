@@ -237,6 +237,10 @@ TEST_F(TmxHostile, TheCostliestMapsAreImportedWithinTheMemoryBound) {
         SCOPED_TRACE(c.name);
         const fs::path file = written(c.map());
         ASSERT_LE(fs::file_size(file), static_cast<std::uintmax_t>(ImportLimits::mostFileBytes));
+        if (!peakMemoryIsTheWorks) {
+            levelOfMap(file.string());
+            continue;
+        }
         const std::optional<long> peak = peakKibibytesOf([&file] { levelOfMap(file.string()); });
         ASSERT_TRUE(peak.has_value());
         EXPECT_LE(*peak, mostKibibytes);
