@@ -31,7 +31,10 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr double startUpTimeout = 60.0; // s, software GL and Tiled on a loaded machine
-constexpr unsigned plainDirt = 11;      // Tiled's global id of code 10
+// s: a check that fails spends its whole search at every frame rate, and under the sanitisers on a
+// loaded machine that takes minutes.
+constexpr double checkTimeout = 240.0;
+constexpr unsigned plainDirt = 11; // Tiled's global id of code 10
 constexpr unsigned flippedHorizontally = 0x80000000u;
 constexpr int screenWidth = 1920, screenHeight = 1080;
 constexpr int tilePixels = 16; // a map tile, as the terrain sheet's tileset has it
@@ -309,7 +312,7 @@ protected:
     }
 
     bool waitFor(const fs::path& path) const {
-        for (int i = 0; i < 2 * int(startUpTimeout) && !fs::exists(path); ++i) {
+        for (int i = 0; i < 2 * int(checkTimeout) && !fs::exists(path); ++i) {
             pause(0.5);
         }
         return fs::exists(path);
@@ -334,7 +337,7 @@ protected:
             bar = issueCount(display.grab(), height);
         }
         display.requestClose(tiled);
-        EXPECT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+        EXPECT_TRUE(editLevel->waitForExit(checkTimeout)) << editLevel->output();
         return bar;
     }
 
