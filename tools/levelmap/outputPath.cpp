@@ -66,10 +66,11 @@ bool holds(const std::string& path, const std::string& start, OutputKind kind) {
     return false;
 }
 
-// What a file that is not of the kind asked for holds, as far as the tool can tell.
-std::string foundIn(const std::string& path, const std::string& start) {
+// What a file found not to be of the kind asked for holds, as far as the tool can tell; that kind
+// is not asked again, since a map is told by reading it whole.
+std::string foundIn(const std::string& path, const std::string& start, OutputKind notThis) {
     for (const OutputKind kind : {OutputKind::level, OutputKind::picture, OutputKind::tiledMap}) {
-        if (holds(path, start, kind)) {
+        if (kind != notThis && holds(path, start, kind)) {
             return nameOf(kind);
         }
     }
@@ -102,6 +103,7 @@ std::string whyNotOutput(const std::string& output, OutputKind kind,
     if (holds(output, start, kind)) {
         return std::string();
     }
-    return output + ": holds " + foundIn(output, start) + ", and levelmap puts " + nameOf(kind) +
-           " only in place of one: name another file, or move that one aside" + untouched;
+    return output + ": holds " + foundIn(output, start, kind) + ", and levelmap puts " +
+           nameOf(kind) + " only in place of one: name another file, or move that one aside" +
+           untouched;
 }
