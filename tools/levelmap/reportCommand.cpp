@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -48,6 +49,7 @@ Picture readSheet() {
 
 const char* const reportPictures = "../level-report"; // beside the build's other working files
 const char* const picturePrefix = "picture: ";
+const char* const gamePrefix = "game: "; // a line the game's own classes printed
 
 std::string sheetUnreadable() {
     return std::string("cannot read the terrain sheet ") + terrainSheet;
@@ -201,19 +203,31 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
     }
     const Picture sheet = readSheet();
     const fs::path picturePath = picturePathFor(levelPath, mapPath);
-    // The game's own classes say what they load on standard output; the report is all this says.
+    // The game's own classes print on standard output, where the report goes; what they print
+    // is kept apart and given as lines of the report's own, so a file they could not load is
+    // told and the report's lines stay whole. The search builds its actors more than once, and
+    // each time they load their sheets, so a line is told only the first time.
+    std::ostream out(std::cout.rdbuf());
+    std::set<std::string> told;
+    const auto passOnWhatTheGameSaid = [&](const std::string& said) {
+        std::istringstream lines(said);
+        for (std::string line; std::getline(lines, line);) {
+            if (told.insert(line).second) {
+                out << gamePrefix << printable(line) << std::endl;
+            }
+        }
+    };
     std::unique_ptr<World> world;
-    captureStdout([&] {
+    passOnWhatTheGameSaid(captureStdout([&] {
         const BlockBuffersOff noBlockBuffers;
         world = std::make_unique<World>(levelPath.c_str(), SceneStart::blockSize);
-    });
-    std::ostream out(std::cout.rdbuf());
+    }));
     LevelReport report;
-    captureStdout([&] {
+    passOnWhatTheGameSaid(captureStdout([&] {
         report = checkLevel(level.grid, *world, frameTimes, [&](const ReportLine& line) {
             out << (line.holds ? "ok    " : "FAIL  ") << line.text << std::endl;
         });
-    });
+    }));
     if (report.allHold() && !mapPath) {
         return ToolStatus::fine;
     }
