@@ -12,6 +12,7 @@
 #include "support/runtimeTreeCopy.h"
 #include "support/testFiles.h"
 #include "support/virtualDisplay.h"
+#include "support/waitFor.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -27,7 +28,7 @@
 #include <vector>
 
 namespace {
-constexpr double startUpTimeout = 60.0; // s, software GL on a loaded machine
+constexpr double startUpTimeout = WaitLimit::window;
 constexpr int playerScreenX = 960, playerScreenY = 790;
 // The player's body on screen: its collision box around the centre the camera holds.
 constexpr int bodyLeft = playerScreenX - 46, bodyRight = playerScreenX + 46;
@@ -40,6 +41,8 @@ constexpr int maxLandingNudge = 32; // px
 constexpr int maxSlide = 150; // px
 // The start hill's top, from the player's box to where the box would go over its left edge.
 constexpr int hillLeftOfPlayer = 218; // px
+// A cloud of the largest scale on the fastest step.
+constexpr double fastestCloud = 10.0 / 3.0; // px/s
 
 void pause(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -138,9 +141,18 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(display.connected()) << "no virtual display";
         game = std::make_unique<GameProcess>(binDirectory(), true, program());
-        window = display.waitForWindow("Game", startUpTimeout);
+        window = display.waitForWindow("Game", startUpTimeout, [this] { return !game->running(); });
         ASSERT_NE(window, 0u) << game->output() << game->errors();
         settled = stillScene();
+        settledAt = std::chrono::steady_clock::now();
+    }
+
+    // The most a cloud can have drifted on its own since the scene settled: no more time can
+    // have passed in the game than on the clock.
+    double cloudDriftSinceSettled() const {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - settledAt).count();
+        return fastestCloud * seconds;
     }
 
     // How far the ground beside the player moved between two screenshots, within `most`.
@@ -158,11 +170,15 @@ protected:
                                bodyRight + 60);
     }
 
-    // The first screenshot after which the ground has held still for a while under open sky. A
+    // What must hold still: the ground beside the player (it neither rises nor falls), the
+    // terrain below it (it no longer slides sideways, as at the end of a walk), or both.
+    enum class Still { ground, terrainBelow, both };
+
+    // The first screenshot after which the scene has held still for a while under open sky. A
     // loaded machine can take seconds to load the scene or to play a jump through (the frame time
-    // is capped, so the game slows down), so no fixed pause is long enough. With sideways, the
-    // ground must also have stopped sliding sideways, as a walk along flat ground does.
-    Screenshot stillScene(bool sideways = false) {
+    // is capped, so the game slows down), so no fixed pause is long enough. A walk that ends at a
+    // ledge has open sky beside the player, where only the terrain below can be watched.
+    Screenshot stillScene(Still what = Still::ground) {
         constexpr int stillLooks = 3;
         Screenshot previous;
         int still = 0;
@@ -170,8 +186,10 @@ protected:
             [&](const Screenshot& current) {
                 const bool skyShown =
                     drawnShare(current, 0, 0, current.width, playerScreenY - 200) < 0.9;
-                const bool held = previous.width > 0 && groundRise(previous, current) == 0 &&
-                                  (!sideways || sideShift(previous, current, maxSlide) == 0);
+                const bool held =
+                    previous.width > 0 &&
+                    (what == Still::terrainBelow || groundRise(previous, current) == 0) &&
+                    (what == Still::ground || sideShift(previous, current, maxSlide) == 0);
                 still = skyShown && held ? still + 1 : 0;
                 previous = current;
                 return still == stillLooks;
@@ -179,6 +197,19 @@ protected:
             startUpTimeout);
         EXPECT_EQ(still, stillLooks) << "the scene never held still";
         return last;
+    }
+
+    // What a stopped game shows: the server may still be showing what the game swapped just
+    // before it stopped, so the screen is looked at until two looks in a row agree.
+    Screenshot lastFrameShown() {
+        Screenshot previous = display.grab();
+        return display.grabUntil(
+            [&](const Screenshot& shot) {
+                const bool same = shot.rgb == previous.rgb;
+                previous = shot;
+                return same;
+            },
+            WaitLimit::input);
     }
 
     void quit() {
@@ -221,6 +252,7 @@ protected:
     std::unique_ptr<GameProcess> game;
     XWindow window = 0;
     Screenshot settled; // the player standing at the start, once the scene holds still
+    std::chrono::steady_clock::time_point settledAt;
 };
 } // namespace
 
@@ -242,20 +274,26 @@ TEST_F(PlayTest, FirstFramesShowSkyCloudsTerrainAndThePlayerWhereTheCameraHoldsI
 
 TEST_F(PlayTest, HoldingDWalksRightWithCloudsFollowingAtAFifth) {
     const Screenshot& before = settled;
+    // Held until the walk shows, however few frames a second a loaded machine draws, and then
+    // looked at once the slide has ended.
+    constexpr int walkShown = 200; // px
     display.pressKey("d");
-    pause(1.0);
+    display.grabUntil(
+        [&](const Screenshot& shot) { return sideShift(before, shot, 700) <= -walkShown; },
+        startUpTimeout);
     display.releaseKey("d");
-    pause(0.8);
-    Screenshot after = display.grab();
+    const Screenshot after = stillScene(Still::terrainBelow);
+    const double drift = cloudDriftSinceSettled();
     after.savePng(std::string(BUILD_DIR) + "/after-walking.png");
 
     int terrainShift = sideShift(before, after, 700);
     EXPECT_LT(terrainShift, -150) << "the terrain should move left as the player walks right";
     EXPECT_GT(terrainShift, -700);
     int cloudShift = horizontalShift(before, after, 0, 300, 160);
-    // Clouds also drift right on their own, by up to a few pixels over these seconds.
+    // Clouds also drift right on their own, by as much as the time the test took allows.
     EXPECT_GE(cloudShift, terrainShift / 5.0 - 4.0) << "terrain moved " << terrainShift;
-    EXPECT_LE(cloudShift, terrainShift / 5.0 + 10.0) << "terrain moved " << terrainShift;
+    EXPECT_LE(cloudShift, terrainShift / 5.0 + 4.0 + drift)
+        << "terrain moved " << terrainShift << ", clouds may have drifted " << drift << " px";
     EXPECT_GT(drawnShare(after, bodyLeft, bodyTop, bodyRight, feet), 0.25)
         << "the camera keeps the player in place";
     quit();
@@ -269,15 +307,19 @@ TEST_F(PlayTest, HoldingAWalksLeftDrawnMirrored) {
     ASSERT_GT(standing.share, 0.9) << "no player's tile where the camera holds the player";
     EXPECT_FALSE(standing.mirrored) << "the player starts facing as drawn on the sheet";
 
-    // A short walk, so that the player stays on the start hill.
+    // A short walk, so that the player stays on the start hill: held until a walking tile shows
+    // and the terrain has moved a little.
+    constexpr int walkShown = 40; // px
     auto walkingTile = [](int tile) { return tile >= 40 && tile < 48; };
     display.pressKey("a");
-    pause(0.3);
     const Screenshot walking = display.grabUntil(
-        [&](const Screenshot& shot) { return walkingTile(sheet.shownIn(shot).tile); },
+        [&](const Screenshot& shot) {
+            return walkingTile(sheet.shownIn(shot).tile) &&
+                   sideShift(before, shot, hillLeftOfPlayer + 40) >= walkShown;
+        },
         startUpTimeout);
     display.releaseKey("a");
-    const Screenshot after = stillScene(true);
+    const Screenshot after = stillScene(Still::both);
     after.savePng(std::string(BUILD_DIR) + "/after-walking-left.png");
 
     const PlayerSheet::Match step = sheet.shownIn(walking);
@@ -303,7 +345,7 @@ TEST_F(PlayTest, AStalledFrameIsSimulatedAsOneCappedFrame) {
     constexpr double stall = 1.5;         // s, fifteen times the cap
     constexpr int sameSpot = 2;           // px, rounding of the camera and of the comparison
     constexpr int walkedToFullSpeed = 50; // px; a walk reaches its cap within 46 px at any rate
-    constexpr int maxLooks = 20;
+    constexpr double lookEvery = 0.3;     // s of the game running between looks
 
     // D is let go of while the game stands still, so after the stall the player slides to rest in
     // a known distance, and the resting scene tells how long the stalled frame was. The slide is
@@ -325,26 +367,25 @@ TEST_F(PlayTest, AStalledFrameIsSimulatedAsOneCappedFrame) {
     Screenshot stalled;
     bool stopped = false;
     int walked = 0;
-    for (int look = 0; look < maxLooks; ++look) {
-        if (look > 0) {
+    bool firstLook = true;
+    const bool reachedCap = waitFor("the walk to reach its cap", WaitLimit::input, [&] {
+        if (!firstLook) {
             game->resume();
         }
-        pause(0.3);
+        firstLook = false;
+        pause(lookEvery);
         stopped = game->stop();
-        // The server may still be showing what the game swapped just before it stopped.
-        pause(0.2);
-        stalled = display.grab();
+        stalled = lastFrameShown();
         walked = -sideShift(settled, stalled, maxSlide * 2);
-        if (!stopped || walked >= walkedToFullSpeed) {
-            break;
-        }
-    }
+        return !stopped || walked >= walkedToFullSpeed;
+    });
     display.releaseKey("d");
     ASSERT_TRUE(stopped) << "the game could not be stopped";
-    ASSERT_GE(walked, walkedToFullSpeed) << "the walk never reached its cap";
+    ASSERT_TRUE(reachedCap) << "walked " << walked << " px";
+    // The stall itself is what is tested: the game stands still for this long by the clock.
     pause(stall);
     game->resume();
-    const Screenshot after = stillScene(true);
+    const Screenshot after = stillScene(Still::both);
     stalled.savePng(std::string(BUILD_DIR) + "/stalled.png");
     after.savePng(std::string(BUILD_DIR) + "/after-the-stall.png");
 
@@ -358,15 +399,16 @@ TEST_F(PlayTest, AStalledFrameIsSimulatedAsOneCappedFrame) {
 
 TEST_F(PlayTest, SpaceJumpsAndTheCameraRisesWithThePlayer) {
     const Screenshot& standing = settled;
+    // Held until the jump shows, so that even a slow frame sees the key down.
+    constexpr int clearRise = 40; // px
     display.pressKey("space");
-    pause(0.1);
+    const Screenshot inAir = display.grabUntil(
+        [&](const Screenshot& shot) { return groundRise(standing, shot) > clearRise; },
+        startUpTimeout);
     display.releaseKey("space");
-    int highest = 0;
-    for (int look = 0; look < 4; ++look) {
-        Screenshot inAir = display.grab();
-        highest = std::max(highest, groundRise(standing, inAir));
-    }
-    EXPECT_GT(highest, 40) << "the ground should drop on screen while the player is in the air";
+    const int highest = groundRise(standing, inAir);
+    EXPECT_GT(highest, clearRise)
+        << "the ground should drop on screen while the player is in the air";
     Screenshot landed = stillScene();
     landed.savePng(std::string(BUILD_DIR) + "/after-landing.png");
     // A long frame can land the player deep in the ground, where a block under an edge of its box
@@ -414,18 +456,37 @@ protected:
 };
 
 TEST_F(PlayAtTheEndWall, JumpingAgainstItNeverClimbsIt) {
+    // Walking first, and then at the wall once the ground stops sliding by with D still held.
+    const PlayerSheet sheet;
+    ASSERT_TRUE(sheet.loaded());
     display.pressKey("d");
-    pause(1.5);
-    Screenshot atWall = stillScene();
+    display.grabUntil(
+        [&](const Screenshot& shot) {
+            const int tile = sheet.shownIn(shot).tile;
+            return tile >= 40 && tile < 48;
+        },
+        startUpTimeout);
+    Screenshot atWall = stillScene(Still::both);
     atWall.savePng(std::string(BUILD_DIR) + "/at-the-end-wall.png");
 
-    // Hold D against the wall and keep tapping Space: each jump comes back to the same floor.
+    // Hold D against the wall and jump again and again: each jump comes back to the same floor.
+    // Space is held until the jump shows and the next waits for the landing, so every one is a
+    // jump from the floor however slowly the game runs.
+    constexpr int clearRise = 40; // px
     int highest = 0;
-    for (int tap = 0; tap < 10; ++tap) {
+    auto rise = [&](const Screenshot& shot) {
+        const int dy = groundShift(atWall, shot, {4, 300}).dy;
+        highest = std::max(highest, dy);
+        return dy;
+    };
+    for (int jump = 0; jump < 10; ++jump) {
+        SCOPED_TRACE(::testing::Message() << "jump " << jump);
         display.pressKey("space");
-        pause(0.15);
+        display.grabUntil([&](const Screenshot& shot) { return rise(shot) > clearRise; },
+                          WaitLimit::input);
         display.releaseKey("space");
-        highest = std::max(highest, groundShift(atWall, display.grab(), {4, 300}).dy);
+        display.grabUntil([&](const Screenshot& shot) { return rise(shot) == 0; },
+                          WaitLimit::input);
     }
     display.releaseKey("d");
     Screenshot after = stillScene();

@@ -8,21 +8,6 @@ const char* const tmxOrthogonal = "orientation=\"orthogonal\" infinite=\"0\"";
 const char* const tmxSmallSize = "width=\"3\" height=\"2\"";
 const char* const tmjSmallSize = "\"width\":3,\"height\":2";
 
-std::string repeated(const std::string& text, long long count, const std::string& between) {
-    std::string all;
-    if (count <= 0) {
-        return all;
-    }
-    all.reserve(static_cast<size_t>(count) * (text.size() + between.size()));
-    for (long long i = 0; i < count; ++i) {
-        if (i > 0) {
-            all += between;
-        }
-        all += text;
-    }
-    return all;
-}
-
 std::string terrainTilesetPath() {
     return std::filesystem::absolute("../terrainFile/terrain.tsx").string();
 }

@@ -7,9 +7,6 @@
 // sheet unless told otherwise, and the pieces to build others from. Every piece is plain text,
 // so a test can put anything around or inside it.
 
-// text, count times over, with between the copies.
-std::string repeated(const std::string& text, long long count, const std::string& between = "");
-
 // The staged terrain tileset as an absolute path; the tests run from the build's bin/.
 std::string terrainTilesetPath();
 
