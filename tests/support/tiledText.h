@@ -10,7 +10,8 @@
 // The staged terrain tileset as an absolute path; the tests run from the build's bin/.
 std::string terrainTilesetPath();
 
-// The 3 x 2 level the maps hold unless told otherwise, as Tiled's global ids: 10 11 12 / 0 0 9.
+// The 3 x 2 level the maps hold unless told otherwise, in Tiled's global ids, each one more than
+// the level's code: the level 10 11 12 / 0 0 9.
 extern const char* const smallLevelIds;
 
 // ---- Tiled's XML (.tmx) ---------------------------------------------------------------------
