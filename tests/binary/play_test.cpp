@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -212,6 +213,28 @@ protected:
             WaitLimit::input);
     }
 
+    // Lets the game run for a moment at a time and looks at it stopped, until `shows` accepts
+    // what it shows, so that the game does not play on while a slow look is made. The game is
+    // left stopped, on the frame returned.
+    Screenshot runUntil(const std::string& what, double runFor,
+                        const std::function<bool(const Screenshot&)>& shows) {
+        Screenshot shot;
+        bool first = true;
+        EXPECT_TRUE(waitFor(
+            what, WaitLimit::input,
+            [&] {
+                if (!first) {
+                    game->resume();
+                }
+                first = false;
+                pause(runFor);
+                return game->stop() && shows(shot = lastFrameShown());
+            },
+            [this] { return !game->running(); }))
+            << "the game ended or could not be stopped";
+        return shot;
+    }
+
     void quit() {
         // Held until the game ends: a frame on a loaded machine can outlast a short press.
         display.pressKey("Escape");
@@ -308,17 +331,19 @@ TEST_F(PlayTest, HoldingAWalksLeftDrawnMirrored) {
     EXPECT_FALSE(standing.mirrored) << "the player starts facing as drawn on the sheet";
 
     // A short walk, so that the player stays on the start hill: held until a walking tile shows
-    // and the terrain has moved a little.
-    constexpr int walkShown = 40; // px
+    // and the terrain has moved a little, looked at with the game stopped so that it does not
+    // walk on for as long as a look takes.
+    constexpr int walkShown = 40;     // px
+    constexpr double lookEvery = 0.1; // s of the game running between looks
     auto walkingTile = [](int tile) { return tile >= 40 && tile < 48; };
     display.pressKey("a");
-    const Screenshot walking = display.grabUntil(
-        [&](const Screenshot& shot) {
+    const Screenshot walking =
+        runUntil("a walking tile and the terrain moving", lookEvery, [&](const Screenshot& shot) {
             return walkingTile(sheet.shownIn(shot).tile) &&
                    sideShift(before, shot, hillLeftOfPlayer + 40) >= walkShown;
-        },
-        startUpTimeout);
+        });
     display.releaseKey("a");
+    game->resume();
     const Screenshot after = stillScene(Still::both);
     after.savePng(std::string(BUILD_DIR) + "/after-walking-left.png");
 
@@ -361,27 +386,17 @@ TEST_F(PlayTest, AStalledFrameIsSimulatedAsOneCappedFrame) {
     // speed is longest in the limit of short frames.
     const float most = 2.0f * walking * maxFrameTime + walking * walking / (2.0f * slowing);
 
-    // Stopped and looked at until the walk has reached its cap; the looks take long on a loaded
+    // Looked at stopped until the walk has reached its cap; the looks take long on a loaded
     // machine, and the game must not walk on meanwhile, or it would reach the end of the hill.
     display.pressKey("d");
-    Screenshot stalled;
-    bool stopped = false;
     int walked = 0;
-    bool firstLook = true;
-    const bool reachedCap = waitFor("the walk to reach its cap", WaitLimit::input, [&] {
-        if (!firstLook) {
-            game->resume();
-        }
-        firstLook = false;
-        pause(lookEvery);
-        stopped = game->stop();
-        stalled = lastFrameShown();
-        walked = -sideShift(settled, stalled, maxSlide * 2);
-        return !stopped || walked >= walkedToFullSpeed;
-    });
+    const Screenshot stalled =
+        runUntil("the walk to reach its cap", lookEvery, [&](const Screenshot& shot) {
+            walked = -sideShift(settled, shot, maxSlide * 2);
+            return walked >= walkedToFullSpeed;
+        });
     display.releaseKey("d");
-    ASSERT_TRUE(stopped) << "the game could not be stopped";
-    ASSERT_TRUE(reachedCap) << "walked " << walked << " px";
+    ASSERT_GE(walked, walkedToFullSpeed);
     // The stall itself is what is tested: the game stands still for this long by the clock.
     pause(stall);
     game->resume();
