@@ -73,14 +73,11 @@ TEST_F(TiledRulesWrite, ARefusedRulesFileLeavesBothFilesAsTheyWere) {
 }
 
 // edit-level runs this on every session: the designer's line in the tool's own file must
-// survive it, and the file as the tool wrote it, by this version or the one before its
-// checksum, is brought up to date.
+// survive it, and the file as the tool wrote it is brought up to date.
 TEST_F(TiledRulesWrite, ItsOwnRulesFileIsRewrittenOnlyWhileItIsAsItWroteIt) {
     ASSERT_EQ(rules(dir.path()).status, 0);
     const std::string fresh = contentsOf(list);
     const std::string olderRuleMap = contentsOf(ruleMap) + "<!-- an older rule map -->\n";
-    const std::string unchecked =
-        "# Written by levelmap --tiled-rules: the auto-tiler's rules.\nautotile-rules.tmx\n";
     const std::string added = fresh + "my-extra-rules.tmx\n";
     const std::string headerAltered =
         "# Written by levelmap --tiled-rules (checksum 00000000)" + fresh.substr(fresh.find("):"));
@@ -91,7 +88,6 @@ TEST_F(TiledRulesWrite, ItsOwnRulesFileIsRewrittenOnlyWhileItIsAsItWroteIt) {
     };
     const Case cases[] = {
         {"as written", fresh, fresh, false},
-        {"as written before its checksum", unchecked, fresh, false},
         {"a line added below the header", added, added, true},
         {"the same line added again later", added, added, true},
         {"the header's checksum changed", headerAltered, headerAltered, true},

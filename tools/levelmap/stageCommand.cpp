@@ -87,7 +87,8 @@ int stage(const std::string& mapPath, const std::string& levelPath, bool fromMar
     if (!read.level.error.empty()) {
         return unusableBecause(read.level.error);
     }
-    const std::string notOutput = whyNotOutput(levelPath, OutputKind::level, {mapPath});
+    const OutputFile output(levelPath);
+    const std::string notOutput = whyNotOutput(output, OutputKind::level, {mapPath});
     if (!notOutput.empty()) {
         return unusableBecause(notOutput);
     }
@@ -100,7 +101,7 @@ int stage(const std::string& mapPath, const std::string& levelPath, bool fromMar
             return unusableBecause(mapPath + ": " + refused);
         }
     }
-    const std::string failure = replaceFile(levelPath, formatLevel(grid));
+    const std::string failure = output.replace(formatLevel(grid));
     if (!failure.empty()) {
         return unusableBecause(failure);
     }
