@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -113,13 +115,32 @@ TEST_F(RouteLayer, TheExportDrawsTheRouteOnALayerOfItsOwnThatTheImportPassesOver
         const LevelFile back = levelOfMap(map.string(), &notices);
         ASSERT_EQ(back.error, "");
         EXPECT_EQ(notices.str(), "") << "the route layer is named as not read";
-        const fs::path staged = dir.path() / "staged.txt";
-        const CommandRun stage =
-            levelmapWithoutDisplay("--stage " + quoted(map) + " " + quoted(staged));
-        EXPECT_EQ(stage.status, 0);
-        EXPECT_TRUE(stage.lines.empty()) << joined(stage.lines);
-        EXPECT_TRUE(contentsOf(staged) == level) << "the staged level is not the shipped one";
+        for (const char* mode : {"--stage ", "--stage-from-here "}) {
+            SCOPED_TRACE(mode);
+            const fs::path staged = dir.path() / "staged.txt";
+            fs::remove(staged);
+            const CommandRun stage =
+                levelmapWithoutDisplay(mode + quoted(map) + " " + quoted(staged));
+            EXPECT_EQ(stage.status, 0);
+            EXPECT_TRUE(stage.lines.empty()) << joined(stage.lines);
+            EXPECT_TRUE(contentsOf(staged) == level) << "the staged level is not the shipped one";
+        }
+
+        // Exported again over itself, keeping its markers: the route is replaced, not added to.
+        const CommandRun again = levelmapWithoutDisplay(
+            "--to-tiled " + quoted(shipped) + " " + quoted(map) + " --markers-from " + quoted(map) +
+            " --route-from " + quoted(route));
+        ASSERT_EQ(again.status, 0) << joined(again.lines);
+        const TiledMap reread = readTiledMap(map.string());
+        EXPECT_EQ(std::count_if(reread.objectLayers.begin(), reread.objectLayers.end(),
+                                [](const TiledObjectLayer& layer) {
+                                    return layer.name == TiledLevelLayers::route;
+                                }),
+                  1);
     }
+    EXPECT_NE(contentsOf(dir.path() / "map.tmx")
+                  .find("<objectgroup id=\"4\" name=\"route the check found\" locked=\"1\">"),
+              std::string::npos);
 }
 
 // The layer as Tiled reads it: locked, above the terrain, each leg one polyline whose points
