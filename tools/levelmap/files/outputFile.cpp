@@ -185,7 +185,7 @@ std::string OutputFile::commit(const std::string& temporary) const {
     const char* const from = temporary.c_str();
     const char* const to = name.c_str();
     const std::string changed =
-        given + ": another file took its place while it was written, so " + "it was left as it was";
+        given + ": another file took its place while it was written, so it was left as it was";
     const auto abandon = [&](const std::string& why) {
         ::unlinkat(folder, from, 0);
         return why;
@@ -219,6 +219,7 @@ std::string OutputFile::commit(const std::string& temporary) const {
     if (!flagsUnsupported()) {
         return abandon(failure("cannot put the new contents in place"));
     }
+    // A filesystem that cannot exchange: one more look, and the plain rename straight after it.
     struct stat now {};
     if (::fstatat(folder, to, &now, AT_SYMLINK_NOFOLLOW) != 0 || !isFile(now)) {
         return abandon(changed);
