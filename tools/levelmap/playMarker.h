@@ -9,9 +9,8 @@
 // Where a designer asks a play-through to start: an object on a map's object layer named
 // "play from here", which the export adds empty. A point marks where the player's feet go (the
 // middle of its box's bottom edge); a rectangle (or a tile object) puts them on the middle of its
-// bottom edge. Each is
-// taken where Tiled draws it: moved by its layer's and groups' offsets and turned with its
-// rotation. Hidden markers, and markers on hidden layers, do not count.
+// bottom edge. Each is taken where Tiled draws it: moved by its layer's and groups' offsets and
+// turned with its rotation. Hidden markers, and markers on hidden layers, do not count.
 struct MapPoint {
     double x, y; // map px
 };
