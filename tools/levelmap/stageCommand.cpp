@@ -66,14 +66,11 @@ struct MarkerStart {
 };
 
 MarkerStart startFor(const PlayMarker& marker, const TileGrid& grid) {
-    const int width = widthOf(grid), height = int(grid.size());
     const LevelCell start = startCell();
     MarkerStart found{std::nullopt, {0, 0}, {0, 0}};
     bool first = true;
+    // A marker on the map has each of these within a cell of the level's edges.
     for (const LevelCell cell : shiftsAround(cellPlaceOf(marker.feet))) {
-        if (cell.column < 0 || cell.row < 0 || cell.column >= width || cell.row >= height) {
-            continue;
-        }
         const std::optional<LevelCell> block = blockInThePlayersWay(shiftedToStart(grid, cell));
         if (!block) {
             found.cell = cell;

@@ -33,5 +33,5 @@ std::vector<LevelCell> shiftsAround(CellPlace place);
 // The grid moved so that the given cell lands in the start cell: rows and columns before it are
 // dropped, or empty ones put before the level where it lies nearer the top or the left than the
 // start. What lies after the cell is kept whole. The cell must lie within the grid's width (the
-// first row's) and rows.
+// first row's) and rows, or a cell past them.
 TileGrid shiftedToStart(const TileGrid& grid, LevelCell cell);
