@@ -1,6 +1,7 @@
 #include "tiledRulesCommand.h"
 
 #include "level/autoTileRules.h"
+#include "level/boundedFile.h"
 #include "level/levelWriter.h"
 #include "level/textHash.h"
 #include "outputPath.h"
@@ -10,12 +11,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +34,9 @@ const std::string uncheckedRulesList =
 const char* const terrainLayer = "terrain"; // the one tile layer of the level tool's maps
 // Tiled marks a rule's region with any tile; the sheet's first one will do.
 constexpr unsigned int regionMark = 1;
+// A designer's rules.txt lists a few rule maps a line each; past this it is no such list, and is
+// refused from its size before it is read.
+constexpr long long mostRulesListBytes = 1024 * 1024;
 
 using Layer = std::vector<unsigned int>; // global tile ids, row by row; 0 is empty
 
@@ -221,14 +221,12 @@ std::string readRulesList(const std::string& path, bool& exists, std::string& te
                " where Tiled looks for the rules file, so nothing was written; move it aside "
                "and run this again";
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream read;
-    read << in.rdbuf();
-    if (!in || in.bad()) {
-        return path + ": cannot be read (" + std::strerror(errno) +
-               "), so nothing was written; make it readable, or move it aside, and run this again";
+    const std::string unreadable =
+        readBoundedFile(path, mostRulesListBytes, "a rules file takes", text);
+    if (!unreadable.empty()) {
+        return path + ": " + unreadable +
+               ", so nothing was written; make it readable, or move it aside, and run this again";
     }
-    text = read.str();
     return std::string();
 }
 } // namespace

@@ -47,14 +47,18 @@ int levelToTiled(const std::string& levelPath, const std::string& mapPath,
     if (!notOutput.empty()) {
         return unusableBecause(notOutput);
     }
+    KeptMarkers kept;
     if (!markersFrom.empty()) {
-        KeptMarkers kept = markersToKeep(markersFrom);
-        if (!kept.problem.empty()) {
-            std::cerr << "levelmap: " << printable(kept.problem + ": its markers are not put back")
-                      << std::endl;
-        }
+        kept = markersToKeep(markersFrom);
         asMap.map.designerObjects = std::move(kept.objects);
     }
     const std::string failure = replaceFile(mapPath, xml ? tmxText(asMap.map) : tmjText(asMap.map));
-    return failure.empty() ? ToolStatus::fine : unusableBecause(failure);
+    if (!failure.empty()) {
+        return unusableBecause(failure);
+    }
+    if (!kept.problem.empty()) {
+        std::cerr << "levelmap: " << printable(kept.problem + ": its markers are not put back")
+                  << std::endl;
+    }
+    return ToolStatus::fine;
 }
