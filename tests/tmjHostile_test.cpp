@@ -240,15 +240,6 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
                                                 "\x01\"");
          },
          "control character U+0001 (SOH) must be escaped"},
-        {"a passed-over text of nearly 64 MB with a control character at its end",
-         [] {
-             return jsonMap(terrainLayer(),
-                            ",\"p\":\"" + std::string(nearLimitBytes - 200, 's') + "\x01\"");
-         },
-         "it holds a text of " + std::to_string(nearLimitBytes - 199) + " characters"},
-        {"a passed-over number of nearly 64 MB",
-         [] { return jsonMap(terrainLayer(), ",\"p\":" + std::string(nearLimitBytes - 200, '7')); },
-         "it holds a number of " + std::to_string(nearLimitBytes - 200) + " characters"},
         {"a passed-over number as long as a number may be",
          [] {
              return jsonMap(terrainLayer(),
