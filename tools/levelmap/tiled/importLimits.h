@@ -26,8 +26,8 @@ constexpr int deepestNesting = 250;
 // XML elements: a map in Tiled's widest form holds one a tile and a few more. A parsed element
 // costs about a hundred bytes, so this bounds the reader's memory before it parses.
 constexpr long long mostElements = 2 * mostTiles;
-// One text a map's field holds (a name, a layer's CSV or base64 data): the largest level's CSV
-// data takes about 12 characters a tile.
+// One text a map holds (a layer's CSV or base64 data; any JSON string, kept or passed over; an
+// XML element's text): the largest level's CSV data takes about 12 characters a tile.
 constexpr long long longestText = 16 * mostTiles;
 // Tiles the import unpacks from all of a map's tile layers together: a compressed layer of the
 // largest level takes a few KB of the file and 4 MB unpacked, so without this a map of thousands
