@@ -12,6 +12,8 @@ namespace {
 // ---- Tuning ---------------------------------------------------------------------------------
 // What of a token the library stopped at is quoted in a refusal: past this, its kind and length.
 constexpr size_t longestQuotedToken = 40;
+// What of the library's message is kept should it not quote the token as given.
+constexpr size_t longestMessage = 200;
 
 // What a key of a kept object leads to.
 enum class Role { passed, field, list, ids };
@@ -38,6 +40,7 @@ struct Frame {
 struct Token {
     const char* kind;
     size_t start, length;
+    long long most; // the longest of its kind taken
 };
 
 std::string placeOf(const std::string& text, size_t at) {
@@ -67,7 +70,7 @@ std::optional<Token> firstTokenTooLong(const std::string& text) {
             }
             const size_t length = std::min(end, text.size()) - at - 1;
             if (length > static_cast<size_t>(ImportLimits::longestText)) {
-                return Token{"text", at, length};
+                return Token{"text", at, length, ImportLimits::longestText};
             }
             at = end + 1;
         } else if (c == '-' || (c >= '0' && c <= '9')) {
@@ -76,7 +79,7 @@ std::optional<Token> firstTokenTooLong(const std::string& text) {
                 ++end;
             }
             if (end - at > static_cast<size_t>(ImportLimits::longestNumber)) {
-                return Token{"number", at, end - at};
+                return Token{"number", at, end - at, ImportLimits::longestNumber};
             }
             at = end;
         } else {
@@ -143,7 +146,8 @@ public:
         // named by its kind and length instead, and the message is never copied whole.
         const std::string_view message = error.what();
         const size_t quoted = token.empty() ? std::string_view::npos : message.rfind(token);
-        const std::string_view before = message.substr(0, quoted);
+        const std::string_view before =
+            message.substr(0, quoted == std::string_view::npos ? longestMessage : quoted);
         const std::string_view after = quoted == std::string_view::npos
                                            ? std::string_view()
                                            : message.substr(quoted + token.size());
@@ -220,7 +224,7 @@ private:
     }
 
     bool newItem(Frame& top) {
-        if (++items[top.list->items] > top.list->most) {
+        if (++keptItems[top.list->items] > top.list->most) {
             problem = tooMany(top.list->most, top.list->what);
             return false;
         }
@@ -339,8 +343,8 @@ private:
 
     const JsonSchema& rootSchema;
     JsonPart& root;
-    std::vector<Frame> stack;                     // one a value open, so as deep as the text nests
-    std::map<const JsonSchema*, long long> items; // kept so far, by the schema of the list
+    std::vector<Frame> stack; // one a value open, so as deep as the text nests
+    std::map<const JsonSchema*, long long> keptItems; // so far, by the schema of the list
 };
 } // namespace
 
@@ -350,10 +354,7 @@ std::string readJson(const std::string& text, const JsonSchema& schema, JsonPart
     if (tooLong) {
         return "it holds a " + std::string(tooLong->kind) + " of " +
                std::to_string(tooLong->length) + " characters at " + placeOf(text, tooLong->start) +
-               ", longer than the " +
-               std::to_string(std::string(tooLong->kind) == "text" ? ImportLimits::longestText
-                                                                   : ImportLimits::longestNumber) +
-               " the import reads of one";
+               ", longer than the " + std::to_string(tooLong->most) + " the import reads of one";
     }
     KeptTree tree(schema, root);
     const bool read = Json::sax_parse(text, &tree);
