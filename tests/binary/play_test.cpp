@@ -297,14 +297,15 @@ TEST_F(PlayTest, FirstFramesShowSkyCloudsTerrainAndThePlayerWhereTheCameraHoldsI
 
 TEST_F(PlayTest, HoldingDWalksRightWithCloudsFollowingAtAFifth) {
     const Screenshot& before = settled;
-    // Held until the walk shows, however few frames a second a loaded machine draws, and then
-    // looked at once the slide has ended.
-    constexpr int walkShown = 200; // px
+    // Held until the walk shows, looked at with the game stopped so that it does not walk on to
+    // the hill's edge for as long as a look takes, and looked at again once the slide has ended.
+    constexpr int walkShown = 160;    // px
+    constexpr double lookEvery = 0.1; // s of the game running between looks
     display.pressKey("d");
-    display.grabUntil(
-        [&](const Screenshot& shot) { return sideShift(before, shot, 700) <= -walkShown; },
-        startUpTimeout);
+    runUntil("the terrain to slide by", lookEvery,
+             [&](const Screenshot& shot) { return sideShift(before, shot, 700) <= -walkShown; });
     display.releaseKey("d");
+    game->resume();
     const Screenshot after = stillScene(Still::terrainBelow);
     const double drift = cloudDriftSinceSettled();
     after.savePng(std::string(BUILD_DIR) + "/after-walking.png");
