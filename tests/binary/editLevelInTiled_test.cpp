@@ -288,7 +288,7 @@ protected:
             if (command.value("name", "") != name) {
                 continue;
             }
-            EXPECT_TRUE(command.value("saveBeforeExecute", false)) << name;
+            EXPECT_FALSE(command.value("saveBeforeExecute", true)) << name;
             EXPECT_TRUE(command.value("enabled", false)) << name;
             std::string arguments = command.value("arguments", "");
             const std::string mapFile = "%mapfile";
