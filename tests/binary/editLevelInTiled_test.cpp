@@ -736,7 +736,9 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysOnF5WithoutAnErrorAndQuitsCleanlyWithA
     writeExecutable(root.path() / "tiled",
                     "#!/bin/sh\ntiled \"$@\"\nstatus=$?\n[ \"$1\" = --help ] || echo $status >" +
                         quoted(tiledStatus) + "\nexit $status\n");
-    std::unique_ptr<GameProcess> editLevel = startEditLevel((root.path() / "tiled").string());
+    // F5 is the action of the project's extension, which runs once the designer trusts it.
+    std::unique_ptr<GameProcess> editLevel =
+        startEditLevel((root.path() / "tiled").string(), trustedProject());
     const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
     ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
     pause(2.0);
