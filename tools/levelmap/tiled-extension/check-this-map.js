@@ -200,9 +200,9 @@ function timeNow() {
     }).join(":");
 }
 
-// Which of a command's lines are issues: a failing check's FAIL lines and its tightest place; a
-// refusal's one line, its last; and for any other end, its last line, so that no failure goes
-// unsaid. A passing check's tightest place is a warning too.
+// Which of a command's lines are issues: the tightest place, whatever the verdict; a failing
+// check's FAIL lines; a refusal's one line, its last; and for any other end, its last line, so
+// that no failure goes unsaid.
 function isIssue(line, index, lines, status) {
     if (isTightest(line)) {
         return true;
