@@ -451,7 +451,7 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
         ASSERT_EQ(run.lines.size(), 5u);
         const std::string& line = run.lines[3];
         const std::string rates = c.shipped ? "1/240, 1/144, 1/60 and 1/30" : "1/60";
-        EXPECT_EQ(line.rfind("FAIL  play-through search at " + rates + " s frames: fails, ", 0), 0u)
+        EXPECT_EQ(line.rfind("FAIL  play-through search at " + rates + " s frames: fails", 0), 0u)
             << line;
         EXPECT_NE(line.find(c.because), std::string::npos) << line;
         const auto [row, column] =
@@ -494,10 +494,11 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
 
 // The game's jump arc and its collisions change with the frame time, which follows the display:
 // a ledge over a step, 128 px above it where the box is 142 px high, stops the player at 1/240,
-// 1/144 and 1/60 s frames, while at 1/30 the box slips past the ledge's corner. The report names
-// the rates each line holds for, and fails; one frame time asked for is checked alone, and the
-// rates the report runs together end as they do alone.
-TEST(LevelReport, ALedgeOnlySomeFrameRatesGetPastFailsTheLevelAtTheRatesItStops) {
+// 1/144 and 1/60 s frames, while at some frame times the box slips past the ledge's corner; a
+// little off them it does not, so every rate fails, each at the frame times of its spread that
+// stop it, and the picture is of the first search that fails. One frame time asked for is checked
+// around itself alone.
+TEST(LevelReport, ALedgeOnlySomeFrameTimesGetPastFailsEveryRateAndNamesTheFrameTimes) {
     std::vector<Fill> fills = room;
     fills.push_back({50, 52, 41, 67, 30}); // a 96 px step
     fills.push_back({45, 45, 38, 41, 1});  // the ledge, its last cell over the step's first
@@ -505,44 +506,33 @@ TEST(LevelReport, ALedgeOnlySomeFrameRatesGetPastFailsTheLevelAtTheRatesItStops)
     ASSERT_FALSE(dir.path().empty());
     const fs::path level = dir.path() / "ledge.txt";
     writeLines(level, levelLines(roomRows, roomColumns, fills));
-    const std::string stopped =
-        "fails, no run of key presses gets within 128 px of the right end; nearest it gets: x 39, "
-        "y 52 (line 53, column 40), feet at world x 1252.88, y 1696, where a ceiling at x 41, y 45 "
-        "(line 46, column 42) leaves 128 px, too low for the 142 px box";
-    const std::string through = "reaches the right end and then the left end";
+    const std::string because = "where a ceiling at x 41, y 45 (line 46, column 42) leaves 128 px, "
+                                "too low for the 142 px box";
     struct Case {
         const char* frameTime; // --frame-time, or empty for every rate
-        int status;
-        std::vector<std::string> searchLines;
-        const char* pictureShows; // the rate of the search the picture is of
+        const char* failsAt;   // how the first search line begins
+        const char* pictureShows;
     };
     const Case cases[] = {
-        {"",
-         1,
-         {"FAIL  play-through search at 1/240, 1/144 and 1/60 s frames: " + stopped,
-          "ok    play-through search at 1/30 s frames: " + through},
-         "1/240"},
-        {"0.0041666667", 1, {"FAIL  play-through search at 1/240 s frames: " + stopped}, "1/240"},
-        {"0.0166666667", 1, {"FAIL  play-through search at 1/60 s frames: " + stopped}, "1/60"},
-        {"0.0333333333", 0, {"ok    play-through search at 1/30 s frames: " + through}, ""},
+        {"", "FAIL  play-through search at 1/240, 1/144, 1/60 and 1/30 s frames: fails", "1/240"},
+        {"0.0166666667", "FAIL  play-through search at 1/60 s frames: fails at 1/60 s frames ",
+         "0.016"},
+        {"0.0333333333", "FAIL  play-through search at 1/30 s frames: fails at 1/30 s frames ",
+         "1/30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frameTime);
         const std::string asked =
             *c.frameTime == '\0' ? "" : "--frame-time " + std::string(c.frameTime) + " ";
         const CommandRun run = levelmap(asked + quoted(level));
-        EXPECT_EQ(run.status, c.status);
-        const size_t lines = 3 + c.searchLines.size() + (c.status == 0 ? 0 : 1);
-        ASSERT_EQ(run.lines.size(), lines) << joined(run.lines);
-        EXPECT_EQ(std::vector<std::string>(run.lines.begin() + 3,
-                                           run.lines.begin() + 3 + c.searchLines.size()),
-                  c.searchLines);
-        if (c.status != 0) {
-            const fs::path picture = picturePathIn(run.lines.back());
-            EXPECT_EQ(run.lines.back(), "picture: " + picture.string() + " (the search at " +
-                                            c.pictureShows + " s frames)");
-            fs::remove(picture);
-        }
+        EXPECT_EQ(run.status, 1);
+        ASSERT_GE(run.lines.size(), 5u) << joined(run.lines);
+        EXPECT_EQ(run.lines[3].rfind(c.failsAt, 0), 0u) << run.lines[3];
+        EXPECT_NE(run.lines[3].find(because), std::string::npos) << run.lines[3];
+        const fs::path picture = picturePathIn(run.lines.back());
+        EXPECT_EQ(run.lines.back(), "picture: " + picture.string() + " (the search at " +
+                                        c.pictureShows + " s frames)");
+        fs::remove(picture);
     }
 }
 

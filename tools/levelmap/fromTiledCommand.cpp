@@ -2,12 +2,14 @@
 
 #include "level/levelWriter.h"
 #include "outputPath.h"
+#include "report/routeFile.h"
 #include "reportCommand.h"
 #include "tiled/tiledLevel.h"
 #include "toolStatus.h"
 
 int levelFromTiled(const std::string& mapPath, const std::string& levelPath,
-                   const std::vector<float>& frameTimes) {
+                   const std::vector<float>& frameTimes,
+                   const std::optional<std::string>& routePath) {
     const LevelFile level = levelOfMap(mapPath);
     if (!level.error.empty()) {
         return unusableBecause(level.error);
@@ -18,7 +20,8 @@ int levelFromTiled(const std::string& mapPath, const std::string& levelPath,
     }
     // The report runs after the write, so whatever would stop it is asked first: status 2 always
     // means the level was left as it was.
-    const std::string noReport = whyReportCannotRun(levelPath, std::nullopt);
+    std::string noReport = whyReportCannotRun(levelPath, std::nullopt, routePath);
+    noReport = noReport.empty() && routePath ? whyNotRouteFile(*routePath, {mapPath}) : noReport;
     if (!noReport.empty()) {
         return unusableBecause(mapPath + ": " + noReport + "; " + levelPath +
                                " was left as it was");
@@ -27,5 +30,5 @@ int levelFromTiled(const std::string& mapPath, const std::string& levelPath,
     if (!failure.empty()) {
         return unusableBecause(failure);
     }
-    return reportOnWrittenLevel(levelPath, frameTimes);
+    return reportOnWrittenLevel(levelPath, frameTimes, routePath);
 }

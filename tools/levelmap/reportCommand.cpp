@@ -8,6 +8,7 @@
 #include "report/blockBuffersOff.h"
 #include "report/levelPictures.h"
 #include "report/levelReport.h"
+#include "report/routeFile.h"
 #include "sceneStart.h"
 #include "toolStatus.h"
 
@@ -149,7 +150,8 @@ std::string whyNoGlContext() {
 } // namespace
 
 std::string whyReportCannotRun(const std::string& levelPath,
-                               const std::optional<std::string>& mapPath) {
+                               const std::optional<std::string>& mapPath,
+                               const std::optional<std::string>& routePath) {
     if (readSheet().empty()) {
         return sheetUnreadable();
     }
@@ -158,6 +160,10 @@ std::string whyReportCannotRun(const std::string& levelPath,
     noPlace = noPlace.empty()
                   ? whyNotOutput(picture, OutputKind::picture, {levelPath, terrainSheet})
                   : noPlace;
+    if (noPlace.empty() && routePath) {
+        noPlace = whyNotRouteFile(*routePath, {levelPath, terrainSheet, picture.string()});
+        noPlace = noPlace.empty() ? whyNotReplaceable(*routePath) : noPlace;
+    }
     return noPlace.empty() ? whyNoGlContext() : noPlace;
 }
 
@@ -180,7 +186,8 @@ namespace {
 enum class LateFailure { refuses, isNoted };
 
 int reportWith(const std::string& levelPath, const std::optional<std::string>& mapPath,
-               const std::vector<float>& frameTimes, LateFailure late) {
+               const std::optional<std::string>& routePath, const std::vector<float>& frameTimes,
+               LateFailure late) {
     // On a level just written, a report that cannot run after all (the files changed under it)
     // leaves the level unchecked: that is not playable as far as anyone knows, and not a refusal.
     const auto cannotReport = [&](const std::string& why) {
@@ -195,7 +202,7 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
     if (!level.error.empty()) {
         return cannotReport(level.error);
     }
-    const std::string cannotRun = whyReportCannotRun(levelPath, mapPath);
+    const std::string cannotRun = whyReportCannotRun(levelPath, mapPath, routePath);
     if (!cannotRun.empty()) {
         return cannotReport(cannotRun);
     }
@@ -214,12 +221,22 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
             out << (line.holds ? "ok    " : "FAIL  ") << line.text << std::endl;
         });
     });
+    if (routePath) {
+        const std::string unwritten = replaceFile(*routePath, routeJson(report));
+        if (!unwritten.empty()) {
+            if (late == LateFailure::refuses) {
+                return unusableBecause(unwritten);
+            }
+            out << "route: not written: " << printable(unwritten) << std::endl;
+        }
+    }
     if (report.allHold() && !mapPath) {
         return ToolStatus::fine;
     }
     const Picture picture =
-        report.allHold() ? drawMapWithStarts(level.grid, *world, sheet)
-                         : drawSearchMap(level.grid, *world, sheet, report.reached, report.stuck);
+        report.allHold()
+            ? drawMapWithStarts(level.grid, *world, sheet, report.route)
+            : drawSearchMap(level.grid, *world, sheet, report.reached, report.stuck, report.route);
     std::error_code noFolder;
     fs::create_directories(picturePath.parent_path(), noFolder);
     const std::string failure = picture.writePng(picturePath.string());
@@ -241,10 +258,12 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
 } // namespace
 
 int reportOnLevel(const std::string& levelPath, const std::optional<std::string>& mapPath,
-                  const std::vector<float>& frameTimes) {
-    return reportWith(levelPath, mapPath, frameTimes, LateFailure::refuses);
+                  const std::vector<float>& frameTimes,
+                  const std::optional<std::string>& routePath) {
+    return reportWith(levelPath, mapPath, routePath, frameTimes, LateFailure::refuses);
 }
 
-int reportOnWrittenLevel(const std::string& levelPath, const std::vector<float>& frameTimes) {
-    return reportWith(levelPath, std::nullopt, frameTimes, LateFailure::isNoted);
+int reportOnWrittenLevel(const std::string& levelPath, const std::vector<float>& frameTimes,
+                         const std::optional<std::string>& routePath) {
+    return reportWith(levelPath, std::nullopt, routePath, frameTimes, LateFailure::isNoted);
 }

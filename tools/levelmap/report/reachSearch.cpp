@@ -6,22 +6,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <queue>
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 // ---- Tuning ---------------------------------------------------------------------------------
 // Moves
-constexpr float moveTime = 1.0f / 6.0f; // s a move's keys stay held, at any frame time
-// The shipped level takes about a hundred expansions per end, at any frame time.
-constexpr int maxExpansions = 1500; // expansions per end before the search gives up
+constexpr float moveTime = 1.0f / 12.0f; // s a move's keys stay held, at any frame time
+// The shipped level takes a few hundred expansions per end, at any frame time; a closed room
+// that stops the player is tried through in a few thousand.
+constexpr int maxExpansions = 12000; // expansions per end before the search gives up
 // Two states are the same if they fall into the same cells of these sizes.
-constexpr float positionCell = 16.0f; // px
-constexpr float hSpeedCell = 150.0f;  // px/s
-constexpr float vSpeedCell = 200.0f;  // px/s
+constexpr float positionCell = 8.0f; // px
+constexpr float hSpeedCell = 50.0f;  // px/s
+constexpr float vSpeedCell = 100.0f; // px/s
 // Getting there
 constexpr float landingTime = 1.0f;   // s a player may fall before it must stand
 constexpr float endReach = 4 * 32.0f; // px, four blocks from the end's outer face count as there
@@ -62,17 +65,12 @@ ReachLimits reachLimitsOf(const std::vector<c2AABB>& blocks, const Enclosure& en
     return {extent.left, extent.right, extent.bottom, enclosure.highestStand - reach.jumpHeight};
 }
 
-ReachSearch::ReachSearch(World& world, const ReachLimits& limits, float frameTime)
-    : limits(limits), dt(frameTime), framesPerMove(framesFor(moveTime, frameTime)),
-      probesLeft(maxWallProbes), nearby(world), region(LevelCells(world)) {}
-
-bool ReachSearch::step(Actors& actors, const Controls& keys) {
-    Player* player = &actors.player;
-    Enemy* enemy = &actors.enemy;
-    applyControls(keys, *player, *enemy, dt);
-    nearby.advanceActors(player, enemy, dt);
-    const c2AABB body = insetBody(player->Position, player->Size);
-    region.cover(body);
+std::string limitBrokenBy(const ReachLimits& limits, const c2AABB& body) {
+    // Every frame of a search asks; the text is only made for the one that breaks a limit.
+    if (body.min.x >= limits.left && body.max.x <= limits.right && body.max.y <= limits.bottom &&
+        body.max.y >= limits.highestFeet - riseTolerance) {
+        return std::string();
+    }
     std::ostringstream fault;
     if (body.min.x < limits.left) {
         fault << "left the level past its left end (box at world x " << body.min.x
@@ -88,9 +86,34 @@ bool ReachSearch::step(Actors& actors, const Controls& keys) {
               << body.max.y << ", x " << body.min.x << "; no higher than world y "
               << limits.highestFeet << ")";
     }
-    if (fault.tellp() > 0) {
-        brokenLimit = "the player " + fault.str();
+    return fault.tellp() > 0 ? "the player " + fault.str() : std::string();
+}
+
+float distanceToEnd(const ReachLimits& limits, const c2AABB& body, int direction) {
+    return direction > 0 ? std::max(0.0f, limits.right - endReach - body.max.x)
+                         : std::max(0.0f, body.min.x - (limits.left + endReach));
+}
+
+float endReachPx() {
+    return endReach;
+}
+
+ReachSearch::ReachSearch(World& world, const ReachLimits& limits, float frameTime)
+    : limits(limits), dt(frameTime), framesPerMove(framesFor(moveTime, frameTime)),
+      probesLeft(maxWallProbes), nearby(world), region(LevelCells(world)) {}
+
+bool ReachSearch::step(Actors& actors, const Controls& keys) {
+    Player* player = &actors.player;
+    Enemy* enemy = &actors.enemy;
+    applyControls(keys, *player, *enemy, dt);
+    nearby.advanceActors(player, enemy, dt);
+    const c2AABB body = insetBody(player->Position, player->Size);
+    region.cover(body);
+    const std::string fault = limitBrokenBy(limits, body);
+    if (!fault.empty()) {
+        brokenLimit = fault;
         stuckAt = {true, body, 0};
+        stopped = SearchStop::limitBroken;
         return false;
     }
     return true;
@@ -108,25 +131,28 @@ bool ReachSearch::hold(Actors& actors, const Controls& keys, int frames) {
 bool ReachSearch::land(Player& player, Enemy& enemy) {
     Actors actors{player, enemy};
     const int frames = framesFor(landingTime, dt);
-    for (int frame = 0; frame < frames && actors.player.onGround == 0; ++frame) {
+    legs = {keys.size()};
+    int fell = 0;
+    for (; fell < frames && actors.player.onGround == 0; ++fell) {
         if (!step(actors, Controls())) {
+            keys.push_back({Controls(), fell + 1});
             return false;
         }
     }
+    keys.push_back({Controls(), fell});
     player = actors.player;
     enemy = actors.enemy;
     if (player.onGround == 0) {
         brokenLimit = "the player is still falling after a second";
         stuckAt = {true, insetBody(player.Position, player.Size), 0};
+        stopped = SearchStop::limitBroken;
         return false;
     }
     return true;
 }
 
 float ReachSearch::remaining(const Player& player, int direction) const {
-    const c2AABB body = insetBody(player.Position, player.Size);
-    return direction > 0 ? std::max(0.0f, limits.right - endReach - body.max.x)
-                         : std::max(0.0f, body.min.x - (limits.left + endReach));
+    return distanceToEnd(limits, insetBody(player.Position, player.Size), direction);
 }
 
 // Holding Space jumps again on the first frame after every landing; tapping it lets go between
@@ -148,10 +174,30 @@ bool ReachSearch::climbAgainst(const Actors& from, int direction, float seconds)
     return true;
 }
 
+namespace {
+// A search state's cell: two states in one are taken to go on alike.
+std::uint64_t cellOf(const Player& p) {
+    const auto part = [](float value, float cell, int bits) {
+        const auto index = static_cast<std::int64_t>(std::floor(value / cell));
+        return static_cast<std::uint64_t>(index) & ((std::uint64_t{1} << bits) - 1);
+    };
+    return part(p.Position.x, positionCell, 20) | part(p.Position.y, positionCell, 20) << 20 |
+           part(p.hSpeed, hSpeedCell, 8) << 40 | part(p.vSpeed, vSpeedCell, 8) << 48 |
+           std::uint64_t{p.onGround != 0} << 56 |
+           std::uint64_t{p.maxSpeed == p.maxRunningSpeed} << 57;
+}
+} // namespace
+
 bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
+    // How each state was reached: its keys, after the state at parent (-1 for the first).
+    struct Trail {
+        int parent;
+        HeldKeys held;
+    };
     struct Node {
         Actors actors;
         float remaining;
+        int trail;
 
         // Nearer the end, or as near and standing where the other is in the air.
         bool nearerThan(const Node& other) const {
@@ -160,36 +206,105 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
                     other.actors.player.onGround == 0);
         }
     };
+    std::vector<Trail> trails;
+    const auto routeTo = [&](int trail) {
+        KeyRoute leg;
+        for (; trail >= 0; trail = trails[static_cast<size_t>(trail)].parent) {
+            leg.push_back(trails[static_cast<size_t>(trail)].held);
+        }
+        legs.push_back(keys.size());
+        keys.insert(keys.end(), leg.rbegin(), leg.rend());
+    };
     auto closer = [](const Node& a, const Node& b) { return a.remaining > b.remaining; };
     std::priority_queue<Node, std::vector<Node>, decltype(closer)> open(closer);
-    std::set<std::tuple<int, int, bool, int, int>> seen;
+    std::unordered_set<std::uint64_t> seen;
     std::set<std::tuple<int, int, int>> climbedWalls;
-    open.push({{player, enemy}, remaining(player, direction)});
+    open.push({{player, enemy}, remaining(player, direction), -1});
     Node nearest = open.top();
 
-    const Controls moves[] = {
-        keysFor(+1, true, false), keysFor(-1, true, false), keysFor(+1, true, true),
-        keysFor(-1, true, true),  keysFor(+1, false, true), keysFor(-1, false, true),
-        keysFor(0, false, true),  keysFor(0, false, false),
+    const Controls groundMoves[] = {
+        keysFor(+1, true, false),  keysFor(-1, true, false), keysFor(+1, false, false),
+        keysFor(-1, false, false), keysFor(+1, true, true),  keysFor(-1, true, true),
+        keysFor(+1, false, true),  keysFor(-1, false, true), keysFor(0, false, true),
+        keysFor(0, false, false),
     };
-    for (int expanded = 0; !open.empty() && expanded < maxExpansions; ++expanded) {
+    const Controls airMoves[] = {
+        keysFor(+1, true, false),  keysFor(-1, true, false), keysFor(+1, false, false),
+        keysFor(-1, false, false), keysFor(0, false, false),
+    };
+    const auto offer = [&](Node& next) {
+        const Player& p = next.actors.player;
+        if (seen.insert(cellOf(p)).second) {
+            next.remaining = remaining(p, direction);
+            if (next.nearerThan(nearest)) {
+                nearest = next;
+            }
+            open.push(next);
+        }
+    };
+    int expanded = 0;
+    for (; !open.empty() && expanded < maxExpansions; ++expanded) {
         const Node node = open.top();
         open.pop();
         if (node.remaining == 0.0f) {
             if (!climbAgainst(node.actors, direction, endProbeTime)) {
+                routeTo(node.trail);
                 return false;
             }
             player = node.actors.player;
             enemy = node.actors.enemy;
+            routeTo(node.trail);
             return true;
         }
-        for (const Controls& keys : moves) {
+        const bool standing = node.actors.player.onGround != 0;
+        const Controls* first = standing ? std::begin(groundMoves) : std::begin(airMoves);
+        const Controls* last = standing ? std::end(groundMoves) : std::end(airMoves);
+        for (const Controls* keys = first; keys != last; ++keys) {
             Node next = node;
-            if (!hold(next.actors, keys, framesPerMove)) {
+            int frame = 0;
+            bool broke = false;
+            for (; frame < framesPerMove; ++frame) {
+                const Actors before = next.actors;
+                const bool wasStanding = next.actors.player.onGround != 0;
+                if (!step(next.actors, *keys)) {
+                    broke = true;
+                    break;
+                }
+                const bool nowStanding = next.actors.player.onGround != 0;
+                if (wasStanding && !nowStanding && !keys->jump) {
+                    // Walked off an edge: the last frame on the ground is where a jump from it
+                    // starts, on whatever frame that falls.
+                    Node jumped{before, 0.0f, node.trail};
+                    Controls jumpKeys = *keys;
+                    jumpKeys.jump = true;
+                    if (frame > 0) {
+                        trails.push_back({jumped.trail, {*keys, frame}});
+                        jumped.trail = static_cast<int>(trails.size()) - 1;
+                    }
+                    const int rest = framesPerMove - frame;
+                    if (!hold(jumped.actors, jumpKeys, rest)) {
+                        trails.push_back({jumped.trail, {jumpKeys, rest}});
+                        routeTo(static_cast<int>(trails.size()) - 1);
+                        return false;
+                    }
+                    trails.push_back({jumped.trail, {jumpKeys, rest}});
+                    jumped.trail = static_cast<int>(trails.size()) - 1;
+                    offer(jumped);
+                }
+                if (!standing && nowStanding) {
+                    // Landed: the next move may start on the next frame.
+                    ++frame;
+                    break;
+                }
+            }
+            trails.push_back({node.trail, {*keys, broke ? frame + 1 : frame}});
+            next.trail = static_cast<int>(trails.size()) - 1;
+            if (broke) {
+                routeTo(next.trail);
                 return false;
             }
             const Player& p = next.actors.player;
-            const int pushed = keys.right ? 1 : keys.left ? -1 : 0;
+            const int pushed = keys->right ? 1 : keys->left ? -1 : 0;
             const bool pressed =
                 pushed != 0 && p.onGround != 0 && std::fabs(p.hSpeed) < pressedSpeed;
             if (pressed && probesLeft > 0 &&
@@ -199,28 +314,27 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
                     .second) {
                 --probesLeft;
                 if (!climbAgainst(next.actors, pushed, wallProbeTime)) {
+                    routeTo(next.trail);
                     return false;
                 }
             }
-            auto key =
-                std::make_tuple(static_cast<int>(p.Position.x / positionCell),
-                                static_cast<int>(p.Position.y / positionCell), p.onGround != 0,
-                                static_cast<int>(std::lround(p.hSpeed / hSpeedCell)),
-                                static_cast<int>(std::lround(p.vSpeed / vSpeedCell)));
-            if (seen.insert(key).second) {
-                next.remaining = remaining(p, direction);
-                if (next.nearerThan(nearest)) {
-                    nearest = next;
-                }
-                open.push(next);
-            }
+            offer(next);
         }
     }
     std::ostringstream failure;
-    failure << "no run of key presses gets within " << endReach << " px of the "
-            << (direction > 0 ? "right" : "left") << " end";
+    if (open.empty()) {
+        stopped = SearchStop::exhausted;
+        failure << "no run of key presses gets within " << endReach << " px of the "
+                << (direction > 0 ? "right" : "left") << " end";
+    } else {
+        stopped = SearchStop::gaveUp;
+        failure << "the search gave up after trying " << expanded
+                << " moves: no run of key presses it tried gets within " << endReach
+                << " px of the " << (direction > 0 ? "right" : "left") << " end";
+    }
     brokenLimit = failure.str();
     const Player& there = nearest.actors.player;
     stuckAt = {true, insetBody(there.Position, there.Size), direction};
+    routeTo(nearest.trail);
     return false;
 }
