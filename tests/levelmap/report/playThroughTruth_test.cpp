@@ -100,27 +100,45 @@ public:
     // Space pressed on one frame, for each frame of the first two seconds in turn. Whether one of
     // them stands the player on ground right of x (world px) at a height of feet or higher.
     bool someJumpGetsPast(float x, float feet, float dt) const {
-        // Once the player without a jump has fallen into the pit, a later jump is no jump.
-        for (int jumpFrame = 0, fellIn = static_cast<int>(2.0f / dt); jumpFrame < fellIn;
-             ++jumpFrame) {
-            Player p = *player;
-            Enemy e = *enemy;
-            Player* pp = &p;
-            Enemy* ep = &e;
-            for (int frame = 0; frame < static_cast<int>(1.0f / dt) && p.onGround == 0; ++frame) {
-                applyControls(Controls(), p, e, dt);
-                advanceActors(pp, ep, *world, dt);
+        struct Actors {
+            Player player;
+            Enemy enemy;
+        };
+        const auto frame = [&](Actors& actors, bool jump) {
+            Player* p = &actors.player;
+            Enemy* e = &actors.enemy;
+            applyControls(keysFor(+1, true, jump), actors.player, actors.enemy, dt);
+            advanceActors(p, e, *world, dt);
+        };
+        Actors actors{*player, *enemy};
+        for (int at = 0; at < static_cast<int>(1.0f / dt) && actors.player.onGround == 0; ++at) {
+            Player* p = &actors.player;
+            Enemy* e = &actors.enemy;
+            applyControls(Controls(), actors.player, actors.enemy, dt);
+            advanceActors(p, e, *world, dt);
+        }
+        // The run without a jump, frame by frame, until it falls into the pit or a wall stops it:
+        // a jump from any of its frames is tried, and one from before the run-up's last seconds
+        // would come down before the edge.
+        std::vector<Actors> run{actors};
+        for (int at = 0; at < static_cast<int>(2.0f / dt); ++at) {
+            frame(actors, false);
+            run.push_back(actors);
+            if (actors.player.onGround == 0 || (at > 2 && actors.player.hSpeed <= 0.0f)) {
+                break;
             }
-            for (int frame = 0; frame < jumpFrame + static_cast<int>(1.5f / dt); ++frame) {
-                applyControls(keysFor(+1, true, frame == jumpFrame), p, e, dt);
-                advanceActors(pp, ep, *world, dt);
-                const c2AABB body = insetBody(p.Position, p.Size);
-                if (p.onGround != 0 && body.min.x > x && body.max.y <= feet + 0.5f) {
+        }
+        const size_t window = static_cast<size_t>(1.0f / dt);
+        for (size_t from = run.size() > window ? run.size() - window : 0; from < run.size();
+             ++from) {
+            Actors jumped = run[from];
+            for (int at = 0; at < static_cast<int>(1.5f / dt); ++at) {
+                frame(jumped, at == 0);
+                const c2AABB body = insetBody(jumped.player.Position, jumped.player.Size);
+                if (jumped.player.onGround != 0 && body.min.x > x && body.max.y <= feet + 0.5f) {
                     return true;
                 }
-                if (body.max.y > groundTop() + 1.0f ||
-                    (p.onGround != 0 && p.hSpeed == 0.0f && frame > jumpFrame + 2)) {
-                    fellIn = frame < jumpFrame ? std::min(fellIn, frame + 1) : fellIn;
+                if (body.max.y > groundTop() + 1.0f) {
                     break;
                 }
             }
@@ -171,10 +189,8 @@ TEST(PlayThroughTruth, PitsAndStepsPassJustInsideWhatTheGameClearsAndFailJustOut
     for (const float dt : playersFrameTimes) {
         SCOPED_TRACE(testing::Message() << "frame time " << dt);
         const int widest = groundTruth(dir.path(), 14, false, false, dt);
-        // From a short run-up against a wall the player is at its top speed by the edge too. At
-        // 1/30 s frames the search, nearest first, spends its work in the pit's bottom and gives
-        // up (and says so) before it finds that jump: that row is left out there.
-        const bool shortRunUpFound = dt < 1.0f / 31;
+        // From a short run-up against a wall the player is at its top speed by the edge too; the
+        // search must not spend its work in the pit's bottom, nearer the end than the rim.
         const int widestShort = groundTruth(dir.path(), 2, true, false, dt);
         const int highest = groundTruth(dir.path(), 14, false, true, dt);
         std::cout << "ground truth at " << dt << " s: pit " << widest << " columns (" << widestShort
@@ -187,16 +203,11 @@ TEST(PlayThroughTruth, PitsAndStepsPassJustInsideWhatTheGameClearsAndFailJustOut
             bool wallBehind, passes;
         };
         const Case cases[] = {
-            {14, widest - 4, 0, false, true},
-            {14, widest - 1, 0, false, true},
-            {14, widest, 0, false, true},
-            {14, widest + 1, 0, false, false},
-            {14, widest + 3, 0, false, false},
-            {2, shortRunUpFound ? widestShort : 3, 0, true, true},
-            {2, widest + 1, 0, true, false},
-            {14, 0, highest - 2, false, true},
-            {14, 0, highest, false, true},
-            {14, 0, highest + 1, false, false},
+            {14, widest - 4, 0, false, true},  {14, widest - 1, 0, false, true},
+            {14, widest, 0, false, true},      {14, widest + 1, 0, false, false},
+            {14, widest + 3, 0, false, false}, {2, widestShort, 0, true, true},
+            {2, widest + 2, 0, true, false},   {14, 0, highest - 2, false, true},
+            {14, 0, highest, false, true},     {14, 0, highest + 1, false, false},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message()

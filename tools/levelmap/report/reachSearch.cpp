@@ -2,6 +2,7 @@
 
 #include "actorMotion.h"
 #include "levelGeometry.h"
+#include "wayToEnd.h"
 #include "world.h"
 
 #include <algorithm>
@@ -11,20 +12,28 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 namespace {
 // ---- Tuning ---------------------------------------------------------------------------------
 // Moves
-constexpr float moveTime = 1.0f / 12.0f; // s a move's keys stay held, at any frame time
+// s a move's keys stay held, at any frame time: in the air, and on the ground, where the frame a
+// jump starts on counts most
+constexpr float moveTime = 1.0f / 6.0f;
+constexpr float groundMoveTime = 1.0f / 30.0f;
 // The shipped level takes a few hundred expansions per end, at any frame time; a closed room
 // that stops the player is tried through in a few thousand.
 constexpr int maxExpansions = 12000; // expansions per end before the search gives up
+// Expansions spent finding the place nearest the end, once no state left has a way there.
+constexpr int cutOffExpansions = 1500;
 // Two states are the same if they fall into the same cells of these sizes.
-constexpr float positionCell = 8.0f; // px
-constexpr float hSpeedCell = 50.0f;  // px/s
-constexpr float vSpeedCell = 100.0f; // px/s
+constexpr float positionCell = 8.0f;       // px
+constexpr float hSpeedCell = 50.0f;        // px/s
+constexpr float vSpeedCell = 100.0f;       // px/s
+constexpr float groundPositionCell = 2.0f; // px, for a player standing
+constexpr float groundSpeedCell = 10.0f;   // px/s, for a player standing
 // Getting there
 constexpr float landingTime = 1.0f;   // s a player may fall before it must stand
 constexpr float endReach = 4 * 32.0f; // px, four blocks from the end's outer face count as there
@@ -36,6 +45,10 @@ constexpr float tapTime = 1.0f / 10.0f; // s Space is held, then let go, when ta
 constexpr int maxWallProbes = 48;       // walls climbed per search, to keep it bounded
 // Limits
 constexpr float riseTolerance = 0.5f; // px of rounding the height check allows
+
+float jumpHeightOf(const Player& player) {
+    return player.jumpStrength * player.jumpStrength / (2.0f * player.gravity);
+}
 
 int framesFor(float seconds, float dt) {
     return std::max(1, static_cast<int>(std::lround(seconds / dt)));
@@ -100,7 +113,9 @@ float endReachPx() {
 
 ReachSearch::ReachSearch(World& world, const ReachLimits& limits, float frameTime)
     : limits(limits), dt(frameTime), framesPerMove(framesFor(moveTime, frameTime)),
-      probesLeft(maxWallProbes), nearby(world), region(LevelCells(world)) {}
+      framesPerGroundMove(framesFor(groundMoveTime, frameTime)),
+      framesToLand(framesFor(2.0f * landingTime, frameTime)), probesLeft(maxWallProbes),
+      nearby(world), cells(world), region(cells) {}
 
 bool ReachSearch::step(Actors& actors, const Controls& keys) {
     Player* player = &actors.player;
@@ -181,10 +196,14 @@ std::uint64_t cellOf(const Player& p) {
         const auto index = static_cast<std::int64_t>(std::floor(value / cell));
         return static_cast<std::uint64_t>(index) & ((std::uint64_t{1} << bits) - 1);
     };
-    return part(p.Position.x, positionCell, 20) | part(p.Position.y, positionCell, 20) << 20 |
-           part(p.hSpeed, hSpeedCell, 8) << 40 | part(p.vSpeed, vSpeedCell, 8) << 48 |
-           std::uint64_t{p.onGround != 0} << 56 |
-           std::uint64_t{p.maxSpeed == p.maxRunningSpeed} << 57;
+    // On the ground a state is where and how fast it runs, and a run-up's every px can count at
+    // an edge; in the air a cell of a few px holds arcs that land alike.
+    const bool standing = p.onGround != 0;
+    const float across = standing ? groundPositionCell : positionCell;
+    const float pace = standing ? groundSpeedCell : hSpeedCell;
+    return part(p.Position.x, across, 20) | part(p.Position.y, positionCell, 20) << 20 |
+           part(p.hSpeed, pace, 8) << 40 | part(p.vSpeed, vSpeedCell, 8) << 48 |
+           std::uint64_t{standing} << 56 | std::uint64_t{p.maxSpeed == p.maxRunningSpeed} << 57;
 }
 } // namespace
 
@@ -198,6 +217,7 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
         Actors actors;
         float remaining;
         int trail;
+        float priority = 0.0f; // lower first: the distance to go, and the height given up
 
         // Nearer the end, or as near and standing where the other is in the air.
         bool nearerThan(const Node& other) const {
@@ -215,11 +235,26 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
         legs.push_back(keys.size());
         keys.insert(keys.end(), leg.rbegin(), leg.rend());
     };
-    auto closer = [](const Node& a, const Node& b) { return a.remaining > b.remaining; };
+    auto closer = [](const Node& a, const Node& b) { return a.priority > b.priority; };
+    // States are tried nearest the end first, the long way round the cells, so that a pit's floor
+    // under the far wall is not taken for the way on; where the cells show no way at all, by the
+    // distance alone.
+    const WayToEnd way(cells, jumpReachOf(player), direction > 0 ? limits.right : limits.left,
+                       endReach, direction);
+    const auto priorityOf = [&](const Player& p, float remaining) {
+        const float rise = p.onGround != 0   ? jumpHeightOf(p)
+                           : p.vSpeed < 0.0f ? p.vSpeed * p.vSpeed / (2.0f * p.gravity)
+                                             : 0.0f;
+        const float toGo = way.distance(insetBody(p.Position, p.Size), p.onGround != 0, rise);
+        return toGo < WayToEnd::unreachable() ? toGo : WayToEnd::unreachable() + remaining;
+    };
     std::priority_queue<Node, std::vector<Node>, decltype(closer)> open(closer);
     std::unordered_set<std::uint64_t> seen;
     std::set<std::tuple<int, int, int>> climbedWalls;
-    open.push({{player, enemy}, remaining(player, direction), -1});
+    open.push({{player, enemy},
+               remaining(player, direction),
+               -1,
+               priorityOf(player, remaining(player, direction))});
     Node nearest = open.top();
 
     const Controls groundMoves[] = {
@@ -236,6 +271,9 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
         const Player& p = next.actors.player;
         if (seen.insert(cellOf(p)).second) {
             next.remaining = remaining(p, direction);
+            // A fall is seldom climbed back, and a pit's floor can lie nearer the end than the
+            // rim a jump across it starts from: the height given up counts against a state.
+            next.priority = priorityOf(p, next.remaining);
             if (next.nearerThan(nearest)) {
                 nearest = next;
             }
@@ -243,9 +281,17 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
         }
     };
     int expanded = 0;
+    bool cutOff = false;
     for (; !open.empty() && expanded < maxExpansions; ++expanded) {
         const Node node = open.top();
         open.pop();
+        if (node.priority >= WayToEnd::unreachable() && !cutOff) {
+            // Every state left is where the cells show no way on, even asking less of a jump
+            // than the game gives: none of them leads there. A few more, nearest first, only
+            // find the place nearest the end to name.
+            cutOff = true;
+            expanded = std::max(expanded, maxExpansions - cutOffExpansions);
+        }
         if (node.remaining == 0.0f) {
             if (!climbAgainst(node.actors, direction, endProbeTime)) {
                 routeTo(node.trail);
@@ -257,14 +303,30 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
             return true;
         }
         const bool standing = node.actors.player.onGround != 0;
-        const Controls* first = standing ? std::begin(groundMoves) : std::begin(airMoves);
-        const Controls* last = standing ? std::end(groundMoves) : std::end(airMoves);
-        for (const Controls* keys = first; keys != last; ++keys) {
+        // In the air each key is held for a move, or on until the player lands: an arc is seen
+        // through to its landing at once, before the states a fall beside it reaches.
+        std::vector<HeldKeys> tries;
+        if (standing) {
+            for (const Controls& keys : groundMoves) {
+                tries.push_back({keys, framesPerGroundMove});
+            }
+        } else {
+            for (const Controls& keys : airMoves) {
+                tries.push_back({keys, framesToLand});
+                tries.push_back({keys, framesPerMove});
+            }
+        }
+        for (const HeldKeys& tried : tries) {
+            const Controls* keys = &tried.keys;
             Node next = node;
             int frame = 0;
             bool broke = false;
-            for (; frame < framesPerMove; ++frame) {
-                const Actors before = next.actors;
+            std::vector<Actors> movedFrom; // the actors before each frame of this move
+            const int frames = tried.frames;
+            for (; frame < frames; ++frame) {
+                if (standing && !keys->jump) {
+                    movedFrom.push_back(next.actors);
+                }
                 const bool wasStanding = next.actors.player.onGround != 0;
                 if (!step(next.actors, *keys)) {
                     broke = true;
@@ -272,24 +334,28 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
                 }
                 const bool nowStanding = next.actors.player.onGround != 0;
                 if (wasStanding && !nowStanding && !keys->jump) {
-                    // Walked off an edge: the last frame on the ground is where a jump from it
-                    // starts, on whatever frame that falls.
-                    Node jumped{before, 0.0f, node.trail};
-                    Controls jumpKeys = *keys;
-                    jumpKeys.jump = true;
-                    if (frame > 0) {
-                        trails.push_back({jumped.trail, {*keys, frame}});
-                        jumped.trail = static_cast<int>(trails.size()) - 1;
-                    }
-                    const int rest = framesPerMove - frame;
-                    if (!hold(jumped.actors, jumpKeys, rest)) {
+                    // Walked off an edge: a jump from it may start on any frame of this move up to
+                    // the last one on the ground. Which one clears a far corner depends on where
+                    // the frames fall, so each is tried, the last first: states that fall into one
+                    // cell count once, and the last frame's jump goes furthest.
+                    for (int from = frame; from >= 0; --from) {
+                        Node jumped{movedFrom[static_cast<size_t>(from)], 0.0f, node.trail};
+                        Controls jumpKeys = *keys;
+                        jumpKeys.jump = true;
+                        if (from > 0) {
+                            trails.push_back({jumped.trail, {*keys, from}});
+                            jumped.trail = static_cast<int>(trails.size()) - 1;
+                        }
+                        const int rest = frames - from;
+                        const bool held = hold(jumped.actors, jumpKeys, rest);
                         trails.push_back({jumped.trail, {jumpKeys, rest}});
-                        routeTo(static_cast<int>(trails.size()) - 1);
-                        return false;
+                        jumped.trail = static_cast<int>(trails.size()) - 1;
+                        if (!held) {
+                            routeTo(jumped.trail);
+                            return false;
+                        }
+                        offer(jumped);
                     }
-                    trails.push_back({jumped.trail, {jumpKeys, rest}});
-                    jumped.trail = static_cast<int>(trails.size()) - 1;
-                    offer(jumped);
                 }
                 if (!standing && nowStanding) {
                     // Landed: the next move may start on the next frame.
@@ -322,7 +388,7 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
         }
     }
     std::ostringstream failure;
-    if (open.empty()) {
+    if (open.empty() || cutOff) {
         stopped = SearchStop::exhausted;
         failure << "no run of key presses gets within " << endReach << " px of the "
                 << (direction > 0 ? "right" : "left") << " end";

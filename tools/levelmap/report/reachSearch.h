@@ -1,6 +1,7 @@
 #pragma once
 
 #include "enemy.h"
+#include "levelCells.h"
 #include "levelGeometry.h"
 #include "nearbyBlocks.h"
 #include "player.h"
@@ -74,11 +75,12 @@ public:
 
     // Tries key presses, best first by the distance still to go, until the player is within reach
     // of the end in direction (+1 right, -1 left); the actors are left where that run ends. A move
-    // holds its keys for a twelfth of a second, or less where the player lands; one that walks off
-    // an edge is also tried with a jump on its last frame on the ground, so a jump can start on
-    // whichever frame an edge needs. Wherever a move leaves the player pressed against a wall,
-    // and at the end it reaches, it also holds toward the wall and jumps again and again: a climb
-    // up a wall's side breaks the limits there.
+    // holds its keys for a thirtieth of a second on the ground and a twelfth in the air, or less
+    // where the player lands; one that walks off an edge is also tried with a jump on each of its
+    // frames up to the last on the ground, so a jump can start on whichever frame an edge needs.
+    // Wherever a move leaves the player pressed against a wall, and at the end it reaches, it also
+    // holds toward the wall and jumps again and again: a climb up a wall's side breaks the limits
+    // there.
     bool reachEnd(Player& player, Enemy& enemy, int direction);
 
     const std::string& fault() const { return brokenLimit; }
@@ -106,9 +108,10 @@ private:
 
     ReachLimits limits;
     float dt;
-    int framesPerMove;
+    int framesPerMove, framesPerGroundMove, framesToLand;
     int probesLeft;
     NearbyBlocks nearby;
+    LevelCells cells;
     std::string brokenLimit;
     SearchStop stopped = SearchStop::reached;
     StuckPlace stuckAt;

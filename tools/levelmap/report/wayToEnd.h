@@ -1,0 +1,44 @@
+#pragma once
+
+#include "collision/c2.h"
+#include "levelCells.h"
+#include "levelGeometry.h"
+
+#include <vector>
+
+// How far a player still is from an end of the level, the long way round: along the places one
+// can stand, from each to those a jump could reach, as the cells lay them out. It asks less of a
+// jump than the game gives (a rise a little past the jump's height, a reach a column past a
+// running jump's, a fall's reach growing with its drop; walls only stop it where they fill the
+// whole height a jump could pass at), so a place it calls cut off is cut off: a pit's floor below
+// walls higher than a jump is no nearer the end for lying under it.
+class WayToEnd {
+public:
+    // The end in direction (+1 right, -1 left), counted as reached once the box's outer face is
+    // within endReach px of the level's outer block face there (endFace, world px).
+    WayToEnd(const LevelCells& cells, JumpReach reach, float endFace, float endReach,
+             int direction);
+
+    // World px still to go for a box standing on a block top, or in the air able to rise by rise
+    // px more (what its upward speed carries it); unreachable() when no place it can get to leads
+    // to the end.
+    float distance(const c2AABB& body, bool standing, float rise) const;
+    static float unreachable();
+
+private:
+    struct Place {
+        int row, column; // the open cell the feet stand in
+        float toGo;      // px along the way to the end
+    };
+    // Whether a box in column from with its feet at feet, able to rise by rise, may get to place.
+    bool mayGetTo(int from, float feet, float rise, const Place& place) const;
+    // Whether every cell of column from row first to row last is solid.
+    bool filled(int column, int first, int last) const;
+
+    const LevelCells& cells;
+    JumpReach jump;
+    int reachColumns; // columns a running jump may carry the box, either way
+    std::vector<Place> places;
+    std::vector<std::vector<int>> byColumn;   // indices into places, per column
+    std::vector<std::vector<int>> solidAbove; // per column, solid cells in the rows above each row
+};
