@@ -17,13 +17,13 @@
 
 #include "glContext.h"
 #include "stdoutCapture.h"
+#include "support/cellFills.h"
 #include "support/testFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -36,44 +36,23 @@ namespace {
 constexpr int rows = 65, groundRow = 53, startColumn = 31; // the start's feet are over column 31
 constexpr unsigned int dirt = 1, stone = 30;
 
-struct Room {
-    int columns;
-    std::vector<std::string> lines;
-};
-
 // A room with a pit of gap columns starting runUp columns right of the start, or (when rise is
 // above 0) a step of rise rows there instead; a wall behind the start when the run-up is short.
-Room roomWith(int runUp, int gap, int rise, bool wallBehind) {
+std::vector<std::string> roomWith(int runUp, int gap, int rise, bool wallBehind) {
     const int edge = startColumn + runUp;
     const int columns = edge + std::max(gap, 1) + 10;
-    TileGrid grid(rows, std::vector<unsigned int>(static_cast<size_t>(columns), 0));
-    const auto fill = [&](int r0, int r1, int c0, int c1, unsigned int code) {
-        for (int r = r0; r <= r1; ++r) {
-            for (int c = c0; c <= c1; ++c) {
-                grid[static_cast<size_t>(r)][static_cast<size_t>(c)] = code;
-            }
-        }
-    };
-    fill(groundRow, rows - 1, 0, columns - 1, dirt);
-    fill(10, groundRow - 1, 0, 1, stone);
-    fill(10, groundRow - 1, columns - 2, columns - 1, stone);
+    std::vector<CellFill> fills = {{groundRow, rows - 1, 0, columns - 1, dirt},
+                                   {10, groundRow - 1, 0, 1, stone},
+                                   {10, groundRow - 1, columns - 2, columns - 1, stone}};
     if (wallBehind) {
-        fill(10, groundRow - 1, 0, startColumn - 3, stone);
+        fills.push_back({10, groundRow - 1, 0, startColumn - 3, stone});
     }
     if (rise > 0) {
-        fill(groundRow - rise, groundRow - 1, edge, columns - 3, dirt);
+        fills.push_back({groundRow - rise, groundRow - 1, edge, columns - 3, dirt});
     } else {
-        fill(groundRow, rows - 2, edge, edge + gap - 1, 0);
+        fills.push_back({groundRow, rows - 2, edge, edge + gap - 1, 0});
     }
-    Room room{columns, {}};
-    for (const std::vector<unsigned int>& row : grid) {
-        std::string line;
-        for (const unsigned int code : row) {
-            line += (line.empty() ? "" : " ") + std::to_string(code);
-        }
-        room.lines.push_back(line);
-    }
-    return room;
+    return filledLevel(rows, columns, fills);
 }
 
 float groundTop() {
@@ -82,12 +61,8 @@ float groundTop() {
 
 class Level {
 public:
-    Level(const fs::path& path, const Room& room) {
-        std::ofstream out(path);
-        for (const std::string& line : room.lines) {
-            out << line << "\n";
-        }
-        out.close();
+    Level(const fs::path& path, const std::vector<std::string>& lines) {
+        writeLevelLines(path.string(), lines);
         captureStdout([&] {
             const BlockBuffersOff noBlockBuffers;
             world = std::make_unique<World>(path.c_str(), SceneStart::blockSize);
