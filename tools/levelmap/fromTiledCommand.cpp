@@ -14,7 +14,8 @@ int levelFromTiled(const std::string& mapPath, const std::string& levelPath,
     if (!level.error.empty()) {
         return unusableBecause(level.error);
     }
-    const std::string notOutput = whyNotOutput(levelPath, OutputKind::level, {mapPath});
+    const OutputFile output(levelPath);
+    const std::string notOutput = whyNotOutput(output, OutputKind::level, {mapPath});
     if (!notOutput.empty()) {
         return unusableBecause(notOutput);
     }
@@ -26,7 +27,7 @@ int levelFromTiled(const std::string& mapPath, const std::string& levelPath,
         return unusableBecause(mapPath + ": " + noReport + "; " + levelPath +
                                " was left as it was");
     }
-    const std::string failure = replaceFile(levelPath, formatLevel(level.grid));
+    const std::string failure = output.replace(formatLevel(level.grid));
     if (!failure.empty()) {
         return unusableBecause(failure);
     }

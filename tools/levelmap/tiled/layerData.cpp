@@ -1,6 +1,6 @@
 #include "layerData.h"
 
-#include "level/oneLine.h"
+#include "files/oneLine.h"
 
 #include <zlib.h>
 #include <zstd.h>

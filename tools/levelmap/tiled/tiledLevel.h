@@ -1,9 +1,11 @@
 #pragma once
 
 #include "level/levelFile.h"
+#include "mapToWrite.h"
 #include "tiledMap.h"
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,14 @@
 
 // The object layers the export writes, by name. The starts layer marks the game's fixed starts
 // and is checked, never read back; the designer's layer may hold objects of their own (a place to
-// play from), which readTiledMap gives in TiledMap::objectLayers. Both are known to the import,
-// so neither is named as ignored.
+// play from), which readTiledMap gives in TiledMap::objectLayers; the route layer shows the way
+// the check found through the level, and is passed over. All are known to the import, so none is
+// named as ignored.
 namespace TiledLevelLayers {
 inline const char* const terrain = "terrain";
 inline const char* const starts = "starts (fixed in the game, not read back)";
 inline const char* const playFromHere = "play from here";
+inline const char* const route = "route the check found";
 } // namespace TiledLevelLayers
 
 // The boxes the starts layer holds, in map px: the player's sprite, its collision box and the
@@ -25,13 +29,18 @@ inline const char* const playFromHere = "play from here";
 std::vector<MapBox> startMarkers();
 
 // The map of a level as the game reads it: the first row's width, short rows filled with empty
-// space, long ones cut. error names the first code the sheet has no tile for; the map is then
-// empty.
+// space, long ones cut, drawn with the tileset at tilesetPath (relative to the map's folder).
+// Above the terrain, the starts layer (locked), then the "play from here" layer holding the
+// markers carried over from an earlier map (at their place on the map: that layer has no offset;
+// a tile object as the rectangle it covered), and, when a route is given, the route layer
+// (locked) on top. error names the first code the sheet has no tile for; the map is then empty.
 struct LevelAsMap {
-    MapForTiled map;
+    MapToWrite map;
     std::string error;
 };
-LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath);
+LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath,
+                      const std::vector<TiledObject>& markersCarriedOver = {},
+                      const std::optional<std::vector<MapObjectToWrite>>& route = std::nullopt);
 
 // The level a map file holds, read as Tiled 1.8 reads the map: each global id goes to its tileset
 // as Tiled resolves it, and a tile k of any copy of the terrain sheet is code k. Otherwise one line
