@@ -150,9 +150,9 @@ TEST(LevelCheck, ThePictureIsOfTheFirstRateThatFails) {
     ASSERT_NE(ensureGlContext(), nullptr);
     TempDirectory dir("check");
     ASSERT_FALSE(dir.path().empty());
-    const LevelReport report = check(dir.path() / "pit.txt",
-                                     roomWith({{groundRow, rows - 2, 45, 60, 0}}),
-                                     {1.0f / 240, 1.0f / 20});
+    const LevelReport report =
+        check(dir.path() / "pit.txt", roomWith({{groundRow, rows - 2, 45, 60, 0}}),
+              {1.0f / 240, 1.0f / 20});
     ASSERT_EQ(report.lines.size(), 5u);
     EXPECT_TRUE(report.lines[3].holds) << report.lines[3].text;
     EXPECT_EQ(report.lines[3].text.rfind("play-through search at 1/240 s frames: reaches", 0), 0u)
@@ -173,8 +173,8 @@ TEST(LevelCheck, TheRouteFileRunsFromTheStartToBothEndsAndRisesAtTheJump) {
     ASSERT_FALSE(dir.path().empty());
     const fs::path level = dir.path() / "pit.txt", route = dir.path() / "route.json",
                    picture = dir.path() / "pit.png";
-    writeLevelLines(level.string(), filledLevel(rows, columns, roomWith({{groundRow, rows - 2,
-                                                                           40, 44, 0}})));
+    writeLevelLines(level.string(),
+                    filledLevel(rows, columns, roomWith({{groundRow, rows - 2, 40, 44, 0}})));
     const CommandRun run = levelmap("--frame-time 0.016666668 --route " + quoted(route) + " " +
                                     quoted(level) + " " + quoted(picture));
     ASSERT_EQ(run.status, 0) << joined(run.lines);

@@ -1,9 +1,11 @@
 // The play-through search against what the game's own step does, not against itself: from a
 // run-up, the player holds Right and Left Shift and presses Space on each frame in turn; the
 // widest pit and the highest step any of those presses gets it across are the ground truth at
-// that frame time. Levels just inside those figures must pass, those outside must fail, at every
-// rate players' displays give the game.
+// that frame time. The step is the game's frame over the blocks the actors can meet in it, which
+// the nearby-blocks test holds to the frame over every block. Levels just inside those figures must
+// pass, those outside must fail, at every rate players' displays give the game.
 #include "report/levelReport.h"
+#include "report/nearbyBlocks.h"
 #include "report/reachSearch.h"
 #include "report/routeReplay.h"
 
@@ -33,7 +35,8 @@ namespace fs = std::filesystem;
 
 namespace {
 // A closed room around the game's start: ground from line 54 (row 53) down, walls at both ends.
-constexpr int rows = 65, groundRow = 53, startColumn = 31; // the start's feet are over column 31
+constexpr int rows = 63, groundRow = 53, startColumn = 31; // the start's feet are over column 31
+constexpr int wallTop = 36; // the walls rise far above a jump and the box
 constexpr unsigned int dirt = 1, stone = 30;
 
 // A room with a pit of gap columns starting runUp columns right of the start, or (when rise is
@@ -42,10 +45,10 @@ std::vector<std::string> roomWith(int runUp, int gap, int rise, bool wallBehind)
     const int edge = startColumn + runUp;
     const int columns = edge + std::max(gap, 1) + 10;
     std::vector<CellFill> fills = {{groundRow, rows - 1, 0, columns - 1, dirt},
-                                   {10, groundRow - 1, 0, 1, stone},
-                                   {10, groundRow - 1, columns - 2, columns - 1, stone}};
+                                   {wallTop, groundRow - 1, 0, 1, stone},
+                                   {wallTop, groundRow - 1, columns - 2, columns - 1, stone}};
     if (wallBehind) {
-        fills.push_back({10, groundRow - 1, 0, startColumn - 3, stone});
+        fills.push_back({wallTop, groundRow - 1, 0, startColumn - 3, stone});
     }
     if (rise > 0) {
         fills.push_back({groundRow - rise, groundRow - 1, edge, columns - 3, dirt});
@@ -69,6 +72,7 @@ public:
             player = std::make_unique<Player>(SceneStart::playerStart, SceneStart::playerSize);
             enemy = std::make_unique<Enemy>(SceneStart::enemyStart, SceneStart::enemySize);
         });
+        nearby = std::make_unique<NearbyBlocks>(*world);
     }
 
     // The ground truth: the game's step over every block, Right and Shift held from the landing,
@@ -79,18 +83,18 @@ public:
             Player player;
             Enemy enemy;
         };
-        const auto frame = [&](Actors& actors, bool jump) {
+        const auto step = [&](Actors& actors, const Controls& keys) {
             Player* p = &actors.player;
             Enemy* e = &actors.enemy;
-            applyControls(keysFor(+1, true, jump), actors.player, actors.enemy, dt);
-            advanceActors(p, e, *world, dt);
+            applyControls(keys, actors.player, actors.enemy, dt);
+            nearby->advanceActors(p, e, dt);
+        };
+        const auto frame = [&](Actors& actors, bool jump) {
+            step(actors, keysFor(+1, true, jump));
         };
         Actors actors{*player, *enemy};
         for (int at = 0; at < static_cast<int>(1.0f / dt) && actors.player.onGround == 0; ++at) {
-            Player* p = &actors.player;
-            Enemy* e = &actors.enemy;
-            applyControls(Controls(), actors.player, actors.enemy, dt);
-            advanceActors(p, e, *world, dt);
+            step(actors, Controls());
         }
         // The run without a jump, frame by frame, until it falls into the pit or a wall stops it:
         // a jump from any of its frames is tried, and one from before the run-up's last seconds
@@ -131,6 +135,7 @@ public:
     std::unique_ptr<World> world;
     std::unique_ptr<Player> player;
     std::unique_ptr<Enemy> enemy;
+    std::unique_ptr<NearbyBlocks> nearby;
 };
 
 float pitch() {

@@ -150,10 +150,9 @@ SearchRun searchAt(const SearchSetting& setting, float frameTime, size_t rate) {
     }
     const LevelCells cells(own);
     const StuckPlace& stuck = search.stuck();
-    const std::string why =
-        stuck.towardEnd == 0
-            ? ""
-            : whyStuck(cells, stuck.body, stuck.towardEnd, setting.reach, &search.reached());
+    const std::string why = stuck.towardEnd == 0 ? ""
+                                                 : whyStuck(cells, stuck.body, stuck.towardEnd,
+                                                            setting.reach, &search.reached());
     run.alike = why.empty() ? search.fault().substr(0, search.fault().find(" (")) : why;
     run.gaveUp = search.stop() == SearchStop::gaveUp;
     std::ostringstream text;

@@ -34,6 +34,7 @@ constexpr float hSpeedCell = 50.0f;        // px/s
 constexpr float vSpeedCell = 100.0f;       // px/s
 constexpr float groundPositionCell = 2.0f; // px, for a player standing
 constexpr float groundSpeedCell = 10.0f;   // px/s, for a player standing
+constexpr float longestSubMove = 16.0f;    // px, the most a frame's step moves between two passes
 // Getting there
 constexpr float landingTime = 1.0f;   // s a player may fall before it must stand
 constexpr float endReach = 4 * 32.0f; // px, four blocks from the end's outer face count as there
@@ -239,8 +240,12 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
     // States are tried nearest the end first, the long way round the cells, so that a pit's floor
     // under the far wall is not taken for the way on; where the cells show no way at all, by the
     // distance alone.
-    const WayToEnd way(cells, jumpReachOf(player), direction > 0 ? limits.right : limits.left,
-                       endReach, direction);
+    JumpReach reach = jumpReachOf(player);
+    // A frame's steps make a jump's flight a frame or two longer than the arc's own time, and a
+    // box may land a sub-move's length past a far corner.
+    reach.runningJump += 2.0f * dt * player.maxRunningSpeed + longestSubMove;
+    const WayToEnd way(cells, reach, direction > 0 ? limits.right : limits.left, endReach,
+                       direction);
     const auto priorityOf = [&](const Player& p, float remaining) {
         const float rise = p.onGround != 0   ? jumpHeightOf(p)
                            : p.vSpeed < 0.0f ? p.vSpeed * p.vSpeed / (2.0f * p.gravity)

@@ -296,7 +296,7 @@ private:
     int direction;
     JumpReach reach;
     const ReachedRegion* reached; // the cells the search's box covered, or none to go by
-    std::string lowGapCeiling; // a ceiling over a gap crossed on the way, or an empty text
+    std::string lowGapCeiling;    // a ceiling over a gap crossed on the way, or an empty text
 };
 } // namespace
 

@@ -13,7 +13,6 @@ namespace {
 // box's corner can land on a top a little above the jump's height: the collision pass pushes it up
 // where it went into the block less deep than across, and a sub-move goes at most 16 px across.
 constexpr float extraRise = 17.0f;    // px
-constexpr int extraColumns = 1;       // columns past a running jump's reach
 constexpr float dropPerColumn = 1.0f; // rows of drop that carry a fall one more column
 constexpr int dropReaches = 2;        // running jumps' reach a fall adds at most
 } // namespace
@@ -25,8 +24,7 @@ float WayToEnd::unreachable() {
 WayToEnd::WayToEnd(const LevelCells& cells, JumpReach reach, float endFace, float endReach,
                    int direction)
     : cells(cells), jump(reach),
-      reachColumns(static_cast<int>(std::ceil(reach.runningJump / cells.spacing().x)) +
-                   extraColumns),
+      reachColumns(static_cast<int>(std::ceil(reach.runningJump / cells.spacing().x))),
       byColumn(static_cast<size_t>(std::max(0, cells.columns()))),
       solidAbove(static_cast<size_t>(std::max(0, cells.columns()))) {
     for (int column = 0; column < cells.columns(); ++column) {

@@ -8,14 +8,15 @@
 
 // How far a player still is from an end of the level, the long way round: along the places one
 // can stand, from each to those a jump could reach, as the cells lay them out. It asks less of a
-// jump than the game gives (a rise a little past the jump's height, a reach a column past a
-// running jump's, a fall's reach growing with its drop; walls only stop it where they fill the
+// jump than the game gives (a rise a little past the jump's height, the reach it is given, a
+// fall's reach growing with its drop; walls only stop it where they fill the
 // whole height a jump could pass at), so a place it calls cut off is cut off: a pit's floor below
 // walls higher than a jump is no nearer the end for lying under it.
 class WayToEnd {
 public:
     // The end in direction (+1 right, -1 left), counted as reached once the box's outer face is
-    // within endReach px of the level's outer block face there (endFace, world px).
+    // within endReach px of the level's outer block face there (endFace, world px). The reach's
+    // running jump is the furthest the box may be carried between two places, px.
     WayToEnd(const LevelCells& cells, JumpReach reach, float endFace, float endReach,
              int direction);
 
