@@ -193,17 +193,31 @@ std::string secondsText(float seconds) {
     return text.str();
 }
 
-// "1/30 s frames from 0.032 to 0.0333 s" or "1/30 s frames at 0.0347 s": the frame times of one
-// rate's spread that are among runs.
+// "1/30 s frames from 0.032 to 0.0333 s" where they are a run of the rate's spread with none
+// between them left out, otherwise "1/30 s frames at 0.032 and 0.0347 s": the frame times of one
+// rate's spread that are among frameTimes.
 std::string spanOf(float rate, std::vector<float> frameTimes) {
     std::sort(frameTimes.begin(), frameTimes.end());
+    const std::vector<float> spread = spreadAround(rate);
+    const auto first = std::find(spread.begin(), spread.end(), frameTimes.front());
+    const bool run = frameTimes.size() > 2 &&
+                     static_cast<size_t>(spread.end() - first) >= frameTimes.size() &&
+                     std::equal(frameTimes.begin(), frameTimes.end(), first);
     std::string text = frameTimesText({rate}) + " frames ";
-    if (frameTimes.size() == 1) {
-        return text + "at " + secondsText(frameTimes.front()) + " s";
+    if (run) {
+        return text + "from " + secondsText(frameTimes.front()) + " to " +
+               secondsText(frameTimes.back()) + " s";
     }
-    return text + "from " + secondsText(frameTimes.front()) + " to " +
-           secondsText(frameTimes.back()) + " s";
+    text += "at ";
+    for (size_t at = 0; at < frameTimes.size(); ++at) {
+        text += (at == 0                       ? ""
+                 : at + 1 == frameTimes.size() ? " and "
+                                               : ", ") +
+                secondsText(frameTimes[at]);
+    }
+    return text + " s";
 }
+
 } // namespace
 
 std::vector<float> spreadAround(float frameTime) {
