@@ -560,17 +560,17 @@ TEST(LevelReport, SearchesRunTogetherEndAsOneAloneDoes) {
     });
     ASSERT_EQ(alone.lines.size(), 4u);
     ASSERT_EQ(together.lines.size(), 4u);
-    std::string line = alone.lines[3].text;
-    const std::string rate = "1/60 s", spanEnd = " s, ";
-    ASSERT_NE(line.find(rate), std::string::npos) << line;
-    line.replace(line.find(rate), rate.size(), "1/60, 1/60, 1/60 and 1/60 s");
-    // The frame times of each rate's spread that fail are named once for each of the four.
+    // The same line, for four rates: named four times, and where the line names frame times of
+    // each rate's spread, those four times over; from where the search got stuck on, the same.
+    const std::string& line = alone.lines[3].text;
     const std::string& both = together.lines[3].text;
-    ASSERT_NE(line.find(spanEnd), std::string::npos) << line;
-    ASSERT_NE(both.find(spanEnd), std::string::npos) << both;
+    const std::string tail = "; ";
+    ASSERT_NE(line.find(tail), std::string::npos) << line;
+    ASSERT_NE(both.find(tail), std::string::npos) << both;
     EXPECT_FALSE(together.lines[3].holds);
-    EXPECT_EQ(both.substr(both.find(spanEnd)), line.substr(line.find(spanEnd)));
-    EXPECT_EQ(both.rfind(line.substr(0, line.find(" frames: ")), 0), 0u) << both;
+    EXPECT_EQ(both.substr(both.find(tail)), line.substr(line.find(tail)));
+    EXPECT_EQ(both.rfind("play-through search at 1/60, 1/60, 1/60 and 1/60 s frames: fails", 0), 0u)
+        << both;
     const LevelCells cells(*world);
     size_t differ = 0;
     for (int row = 0; row < cells.rows(); ++row) {

@@ -153,13 +153,17 @@ TEST(LevelCheck, ThePictureIsOfTheFirstRateThatFails) {
     const LevelReport report =
         check(dir.path() / "pit.txt", roomWith({{groundRow, rows - 2, 45, 60, 0}}),
               {1.0f / 240, 1.0f / 20});
-    ASSERT_EQ(report.lines.size(), 5u);
+    ASSERT_GE(report.lines.size(), 5u);
     EXPECT_TRUE(report.lines[3].holds) << report.lines[3].text;
     EXPECT_EQ(report.lines[3].text.rfind("play-through search at 1/240 s frames: reaches", 0), 0u)
         << report.lines[3].text;
-    EXPECT_FALSE(report.lines[4].holds);
-    EXPECT_EQ(report.lines[4].text.rfind("play-through search at 1/20 s frames: fails", 0), 0u)
-        << report.lines[4].text;
+    // One line a cause: frame times of the spread may get stuck in other places.
+    for (size_t line = 4; line < report.lines.size(); ++line) {
+        EXPECT_FALSE(report.lines[line].holds);
+        EXPECT_EQ(report.lines[line].text.rfind("play-through search at 1/20 s frames: fails", 0),
+                  0u)
+            << report.lines[line].text;
+    }
     EXPECT_NEAR(report.pictureFrameTime, 1.0f / 20, 0.04f / 20);
     EXPECT_NEAR(report.routeRate, 1.0f / 20, 1e-6f);
     EXPECT_FALSE(report.route.reachesEnds);

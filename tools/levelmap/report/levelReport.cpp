@@ -123,11 +123,11 @@ struct SearchSetting {
 // may meet into its world's list, so each search needs a list of its own; the blocks themselves
 // are only read, and the actors' sprite sheets only read from. A search that reaches both ends
 // is only believed once its route, played again from the start, does.
-SearchRun searchAt(const SearchSetting& setting, float frameTime, size_t rate) {
+SearchRun searchAt(const SearchSetting& setting, float frameTime, size_t rate, int expansions) {
     World own = setting.world;
     Player player = setting.player;
     Enemy enemy = setting.enemy;
-    ReachSearch search(own, setting.limits, frameTime);
+    ReachSearch search(own, setting.limits, frameTime, expansions);
     SearchRun run{frameTime, rate, false, "", "", ReachedRegion(), StuckPlace(), {}, {}, false};
     run.reached = search.land(player, enemy) && search.reachEnd(player, enemy, +1) &&
                   search.reachEnd(player, enemy, -1);
@@ -182,7 +182,7 @@ SearchRun tryRouteAt(const SearchSetting& setting, const SearchRun& found, float
         run.route = route;
         return run;
     }
-    return searchAt(setting, frameTime, found.rate);
+    return searchAt(setting, frameTime, found.rate, searchExpansions);
 }
 
 // "0.0167", four significant figures: enough to tell the frame times of one spread apart.
@@ -238,8 +238,8 @@ std::vector<ReportLine> searchLines(const SearchSetting& setting,
                                     const std::vector<float>& frameTimes, LevelReport& report) {
     std::vector<std::future<SearchRun>> running;
     for (size_t rate = 0; rate < frameTimes.size(); ++rate) {
-        running.push_back(
-            std::async(std::launch::async, searchAt, std::cref(setting), frameTimes[rate], rate));
+        running.push_back(std::async(std::launch::async, searchAt, std::cref(setting),
+                                     frameTimes[rate], rate, searchExpansions));
     }
     std::vector<SearchRun> own;
     for (std::future<SearchRun>& run : running) {
@@ -255,7 +255,7 @@ std::vector<ReportLine> searchLines(const SearchSetting& setting,
                                   ? std::async(std::launch::async, tryRouteAt, std::cref(setting),
                                                std::cref(own[rate]), frameTime)
                                   : std::async(std::launch::async, searchAt, std::cref(setting),
-                                               frameTime, rate));
+                                               frameTime, rate, spreadExpansions));
         }
     }
     // Each rate's own run first, then its spread in order: the first failing run is a rate's own

@@ -23,9 +23,6 @@ namespace {
 // jump starts on counts most
 constexpr float moveTime = 1.0f / 6.0f;
 constexpr float groundMoveTime = 1.0f / 30.0f;
-// The shipped level takes a few hundred expansions per end, at any frame time; a closed room
-// that stops the player is tried through in a few thousand.
-constexpr int maxExpansions = 12000; // expansions per end before the search gives up
 // Expansions spent finding the place nearest the end, once no state left has a way there.
 constexpr int cutOffExpansions = 1500;
 // Two states are the same if they fall into the same cells of these sizes.
@@ -112,8 +109,9 @@ float endReachPx() {
     return endReach;
 }
 
-ReachSearch::ReachSearch(World& world, const ReachLimits& limits, float frameTime)
-    : limits(limits), dt(frameTime), framesPerMove(framesFor(moveTime, frameTime)),
+ReachSearch::ReachSearch(World& world, const ReachLimits& limits, float frameTime, int expansions)
+    : limits(limits), dt(frameTime), expansions(expansions),
+      framesPerMove(framesFor(moveTime, frameTime)),
       framesPerGroundMove(framesFor(groundMoveTime, frameTime)),
       framesToLand(framesFor(2.0f * landingTime, frameTime)), probesLeft(maxWallProbes),
       nearby(world), cells(world), region(cells) {}
@@ -287,7 +285,7 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
     };
     int expanded = 0;
     bool cutOff = false;
-    for (; !open.empty() && expanded < maxExpansions; ++expanded) {
+    for (; !open.empty() && expanded < expansions; ++expanded) {
         const Node node = open.top();
         open.pop();
         if (node.priority >= WayToEnd::unreachable() && !cutOff) {
@@ -295,7 +293,7 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
             // than the game gives: none of them leads there. A few more, nearest first, only
             // find the place nearest the end to name.
             cutOff = true;
-            expanded = std::max(expanded, maxExpansions - cutOffExpansions);
+            expanded = std::max(expanded, expansions - cutOffExpansions);
         }
         if (node.remaining == 0.0f) {
             if (!climbAgainst(node.actors, direction, endProbeTime)) {

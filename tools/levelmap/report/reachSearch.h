@@ -62,13 +62,22 @@ struct StuckPlace {
     int towardEnd = 0; // +1 or -1 when it could not reach that end; 0 when a limit broke first
 };
 
+// The shipped level takes a few hundred expansions an end at any frame time; the widest pit the
+// game's jump clears, from a short run-up, takes some ten thousand.
+constexpr int searchExpansions = 12000;
+// Where a rate's own search has failed, the rate fails: the searches around it only tell which of
+// its frame times fail too, and give up sooner.
+constexpr int spreadExpansions = 2000;
+
 // Plays a level with the game's own step at one frame time, looking for key presses that reach
 // its ends. Every frame is checked against the limits; the first one broken ends the search and
 // is kept as the fault. The keys that got the player where the search left it are kept as the
 // route, from the game's start.
 class ReachSearch {
 public:
-    ReachSearch(World& world, const ReachLimits& limits, float frameTime);
+    // The search tries at most expansions moves' states an end before it gives up.
+    ReachSearch(World& world, const ReachLimits& limits, float frameTime,
+                int expansions = searchExpansions);
 
     // Steps with no key held until the player stands, for at most a second.
     bool land(Player& player, Enemy& enemy);
@@ -108,6 +117,7 @@ private:
 
     ReachLimits limits;
     float dt;
+    int expansions;
     int framesPerMove, framesPerGroundMove, framesToLand;
     int probesLeft;
     NearbyBlocks nearby;
