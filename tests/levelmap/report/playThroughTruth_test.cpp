@@ -75,10 +75,10 @@ public:
         nearby = std::make_unique<NearbyBlocks>(*world);
     }
 
-    // The ground truth: the game's step over every block, Right and Shift held from the landing,
-    // Space pressed on one frame, for each frame of the first two seconds in turn. Whether one of
-    // them stands the player on ground right of x (world px) at a height of feet or higher.
-    bool someJumpGetsPast(float x, float feet, float dt) const {
+    // The ground truth: the game's step, Right and Shift held from the landing, Space pressed on
+    // one frame, for each frame of the run-up's last window seconds in turn. Whether one of them
+    // stands the player on ground right of x (world px) at a height of feet or higher.
+    bool someJumpGetsPast(float x, float feet, float dt, float window) const {
         struct Actors {
             Player player;
             Enemy enemy;
@@ -96,9 +96,7 @@ public:
         for (int at = 0; at < static_cast<int>(1.0f / dt) && actors.player.onGround == 0; ++at) {
             step(actors, Controls());
         }
-        // The run without a jump, frame by frame, until it falls into the pit or a wall stops it:
-        // a jump from any of its frames is tried, and one from before the run-up's last seconds
-        // would come down before the edge.
+        // The run without a jump, frame by frame, until it falls into the pit or a wall stops it.
         std::vector<Actors> run{actors};
         for (int at = 0; at < static_cast<int>(2.0f / dt); ++at) {
             frame(actors, false);
@@ -107,9 +105,8 @@ public:
                 break;
             }
         }
-        const size_t window = static_cast<size_t>(1.0f / dt);
-        for (size_t from = run.size() > window ? run.size() - window : 0; from < run.size();
-             ++from) {
+        const size_t last = static_cast<size_t>(window / dt);
+        for (size_t from = run.size() > last ? run.size() - last : 0; from < run.size(); ++from) {
             Actors jumped = run[from];
             for (int at = 0; at < static_cast<int>(1.5f / dt); ++at) {
                 frame(jumped, at == 0);
@@ -143,16 +140,19 @@ float pitch() {
 }
 
 // The widest pit (columns) or highest step (rows) some jump gets past, from a run-up, counted
-// from sizes every rate clears (the first is checked as the others).
+// from sizes every rate clears (the first is checked as the others). A jump lands a second after
+// it leaves, so one onto a step starts within a second of the wall; one across a pit of more than
+// 400 px, which a running jump carries the box 542 px, within 0.4 s of the edge.
 int groundTruth(const fs::path& dir, int runUp, bool wallBehind, bool steps, float dt) {
+    const float window = steps ? 1.0f : 0.4f; // s
     int best = 0;
-    for (int size = steps ? 4 : 13; size < 30; ++size) {
+    for (int size = steps ? 5 : 14; size < 30; ++size) {
         const Level level(dir / "truth.txt",
                           roomWith(runUp, steps ? 0 : size, steps ? size : 0, wallBehind));
         const int edge = startColumn + runUp;
         const bool past =
-            steps ? level.someJumpGetsPast(edge * pitch(), groundTop() - size * 32.0f, dt)
-                  : level.someJumpGetsPast((edge + size) * pitch(), groundTop(), dt);
+            steps ? level.someJumpGetsPast(edge * pitch(), groundTop() - size * 32.0f, dt, window)
+                  : level.someJumpGetsPast((edge + size) * pitch(), groundTop(), dt, window);
         if (!past) {
             break;
         }
