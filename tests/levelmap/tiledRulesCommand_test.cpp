@@ -137,8 +137,8 @@ TEST_F(TiledRulesWrite, ARulesFileThatCannotBeReadIsNamedForWhatItIs) {
              writeText(list, "");
              fs::resize_file(list, sparseBytes);
          },
-         ": " + std::to_string(sparseBytes) +
-             " bytes, more than the 1000000 a rules file may "
+         ": its " + std::to_string(sparseBytes) +
+             " bytes are more than the 1000000 a rules file may "
              "take, so nothing was written",
          true},
         {"unreadable",

@@ -7,10 +7,13 @@
 #include "tiled/tiledLevel.h"
 #include "toolStatus.h"
 
+#include <iostream>
+
 int levelFromTiled(const std::string& mapPath, const std::string& levelPath,
                    const std::vector<float>& frameTimes,
                    const std::optional<std::string>& routePath) {
-    const LevelFile level = levelOfMap(mapPath);
+    const LevelOfMap read = levelAndObjectsOfMap(mapPath);
+    const LevelFile& level = read.level;
     if (!level.error.empty()) {
         return unusableBecause(level.error);
     }
@@ -30,6 +33,9 @@ int levelFromTiled(const std::string& mapPath, const std::string& levelPath,
     const std::string failure = output.replace(formatLevel(level.grid));
     if (!failure.empty()) {
         return unusableBecause(failure);
+    }
+    if (!read.notice.empty()) {
+        std::cerr << read.notice << std::endl;
     }
     return reportOnWrittenLevel(levelPath, frameTimes, routePath);
 }

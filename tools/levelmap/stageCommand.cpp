@@ -157,6 +157,9 @@ int stage(const std::string& mapPath, const std::string& levelPath, bool fromMar
     if (!failure.empty()) {
         return unusableBecause(failure);
     }
+    if (!read.notice.empty()) {
+        std::cerr << read.notice << std::endl;
+    }
     if (markers.size() > 1) {
         noticeOthers(mapPath, markers, read.level.grid);
     }

@@ -178,7 +178,7 @@ std::string readRulesList(const OutputFile& list, bool& exists, std::string& tex
                "and run this again";
     }
     if (entry.st_size > mostRulesListBytes) {
-        return path + ": " + std::to_string(entry.st_size) + " bytes, more than the " +
+        return path + ": its " + std::to_string(entry.st_size) + " bytes are more than the " +
                std::to_string(mostRulesListBytes) +
                " a rules file may take, so nothing was written; move it aside and run this again";
     }

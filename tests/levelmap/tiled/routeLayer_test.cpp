@@ -212,7 +212,7 @@ TEST_F(RouteLayer, AFileThatIsNoRouteIsRefusedInOneLineAndNoMapIsWritten) {
     writeText(route, with([](Json& r) { r["tightest"] = nullptr; }));
     EXPECT_EQ(exportTo(map, route).status, 0);
     fs::remove(map);
-    for (const auto& [path, because] : {std::pair{dir.path(), ": a folder, not a file"},
+    for (const auto& [path, because] : {std::pair{dir.path(), ": is a directory, not a file"},
                                         std::pair{dir.path() / "missing.json", ": no such file"}}) {
         const CommandRun run = exportTo(map, path);
         EXPECT_EQ(run.status, 2);

@@ -2,13 +2,14 @@
 
 #include <string>
 
-// Empty when text holds the whole file at path; otherwise why it cannot be read, as the end of a
-// sentence ("no such file", "a folder, not a file"). Only a plain file is read: a pipe or a
-// device is refused by what it is. A file past mostBytes is refused from its size, before any of
-// it is read, naming what the limit is for ("a map of the largest level takes"); what is read
-// stops there too, should the file grow meanwhile. The file system is asked only through calls
-// that report, never throw: a loop of links or a name too long is an answer.
-std::string readTextFile(const std::string& path, long long mostBytes, const char* what,
+// A file the tool reads whole: a plain file of at most mostBytes, refused from what it is and its
+// size before a byte of it is read. A FIFO, a device, a socket or a folder is never opened for
+// reading as a file, so none can hang the tool or feed it without end; the file system is asked
+// only through calls that report, never throw. Empty, with the file's bytes in text, when it is
+// read; otherwise why not, without the path ("is a named pipe (FIFO), not a file", "cannot be
+// read: its 70000000 bytes are more than the 64000000 a map of the largest level takes"): what
+// ends that sentence.
+std::string readTextFile(const std::string& path, long long mostBytes, const std::string& what,
                          std::string& text);
 
 // Up to mostBytes of what an open file holds from where it stands, in text; false, with errno

@@ -19,9 +19,8 @@ constexpr long long widestPointText = 24;
 constexpr long long tagLeftForPoints = ImportLimits::longestTag - 1024;
 constexpr size_t mostPolylinePoints = static_cast<size_t>(tagLeftForPoints / widestPointText);
 constexpr double pixelsPerStep = 10; // a tenth of a px: finer than Tiled draws
-// The route's objects, with the map's own handful of layers and markers, are what a map of JSON
-// holds in the lists the import reads.
-constexpr long long mostRouteObjects = ImportLimits::mostParts / 2;
+// The route's objects leave the map's markers room within the objects a map may hold.
+constexpr long long mostRouteObjects = ImportLimits::mostObjects / 2;
 // No level is wider or taller than its most tiles: a place further out is none the check found.
 constexpr double farthestCell = ImportLimits::mostTiles;
 // The check's route of the largest level, sampled every frame, takes a few MB; its parsed form

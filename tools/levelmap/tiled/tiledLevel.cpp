@@ -6,6 +6,7 @@
 #include "startsCheck.h"
 #include "tiledFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,10 @@ MapBox bodyBoxOf(const std::string& what, glm::vec2 position, glm::vec2 size) {
                  {body.max.x - body.min.x, body.max.y - body.min.y});
 }
 
+// ---- Tuning ---------------------------------------------------------------------------------
+// Names a line quotes, each cut short as any quote is: past these, how many more there are.
+constexpr size_t mostQuotedNames = 3;
+
 // The starts' boxes are for the eye: six figures, as Tiled shows them, well within the starts
 // check's reach.
 double forTheEye(double value) {
@@ -63,12 +68,14 @@ MapObjectToWrite rectangleOf(const std::string& name, double x, double y, double
 }
 
 template <typename Layer> std::string quotedNames(const std::vector<Layer>& layers) {
+    const size_t quoted = std::min(layers.size(), mostQuotedNames);
+    const size_t more = layers.size() - quoted;
     std::string names;
-    for (size_t i = 0; i < layers.size(); ++i) {
+    for (size_t i = 0; i < quoted; ++i) {
         names += i == 0 ? "" : i + 1 == layers.size() ? " and " : ", ";
-        names += "\"" + layers[i].name + "\"";
+        names += "\"" + excerpt(layers[i].name) + "\"";
     }
-    return names;
+    return more == 0 ? names : names + " and " + std::to_string(more) + " more";
 }
 
 // The object layers the export did not write: the import takes the terrain alone.
@@ -257,7 +264,7 @@ LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath,
     return result;
 }
 
-LevelOfMap levelAndObjectsOfMap(const std::string& path, std::ostream* notices) {
+LevelOfMap levelAndObjectsOfMap(const std::string& path) {
     LevelOfMap read;
     LevelFile& level = read.level;
     std::vector<TiledObjectLayer> ignored;
@@ -273,17 +280,20 @@ LevelOfMap levelAndObjectsOfMap(const std::string& path, std::ostream* notices) 
     if (!level.error.empty()) {
         level.error = printable(path + ": " + level.error);
         read.objectLayers.clear();
-    } else if (!ignored.empty() && notices != nullptr) {
-        *notices << "levelmap: "
-                 << printable(path + ": " +
-                              (ignored.size() == 1 ? "its object layer " : "its object layers ") +
-                              quotedNames(ignored) + (ignored.size() == 1 ? " is" : " are") +
-                              " not read: the level is the terrain layer alone")
-                 << std::endl;
+    } else if (!ignored.empty()) {
+        read.notice = "levelmap: " +
+                      printable(path + ": " +
+                                (ignored.size() == 1 ? "its object layer " : "its object layers ") +
+                                quotedNames(ignored) + (ignored.size() == 1 ? " is" : " are") +
+                                " not read: the level is the terrain layer alone");
     }
     return read;
 }
 
 LevelFile levelOfMap(const std::string& path, std::ostream* notices) {
-    return levelAndObjectsOfMap(path, notices).level;
+    LevelOfMap read = levelAndObjectsOfMap(path);
+    if (!read.notice.empty() && notices != nullptr) {
+        *notices << read.notice << std::endl;
+    }
+    return std::move(read.level);
 }

@@ -48,14 +48,19 @@ LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath,
 // something: not a map, larger than the import takes, infinite, not orthogonal, not exactly one
 // tile layer covering the map, no terrain sheet, a cell that is flipped, from another tileset, or
 // past the sheet, or start markers no longer as the export wrote them (see startsCheck.h).
-// A level taken from a map with object layers the level has no place for writes one line to
-// notices (standard error unless another stream or none is given) naming them. Never throws.
-LevelFile levelOfMap(const std::string& path, std::ostream* notices = &std::cerr);
-
-// The same, with the map's object layers (those in groups too) for a command that reads places
-// off the map as well, so the file is read once; none when the level is refused.
+// Never throws.
+//
+// The level with the map's object layers (those in groups too) for a command that reads places
+// off the map as well, so the file is read once; none when the level is refused. A level taken
+// from a map with object layers the level has no place for comes with a notice, one line naming
+// a few of them, for the command to give once it knows it succeeds: a refusal is one line alone.
 struct LevelOfMap {
     LevelFile level;
     std::vector<TiledObjectLayer> objectLayers;
+    std::string notice; // empty, or the line, "levelmap: " first
 };
-LevelOfMap levelAndObjectsOfMap(const std::string& path, std::ostream* notices = &std::cerr);
+LevelOfMap levelAndObjectsOfMap(const std::string& path);
+
+// The level alone, its notice written to notices (standard error unless another stream or none
+// is given) as soon as it is read: for a caller with nothing left to refuse.
+LevelFile levelOfMap(const std::string& path, std::ostream* notices = &std::cerr);

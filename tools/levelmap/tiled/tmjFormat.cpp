@@ -234,9 +234,7 @@ LayerGids gidsOf(JsonIds& data, size_t tiles) {
                     ", which is not a tile id"};
     }
     if (data.count > data.ids.size()) { // past any map's tiles, so kept no further
-        return {{},
-                "it holds " + std::to_string(data.count) + " tiles, not the map's " +
-                    std::to_string(tiles)};
+        return {{}, tileCountProblem(data.count, tiles)};
     }
     return layerOf(std::move(data.ids), tiles);
 }
@@ -348,15 +346,18 @@ const JsonSchema& tilesetFileSchema() {
 const JsonSchema& mapSchema() {
     static const JsonSchema object{
         {"name", "x", "y", "width", "height", "rotation", "visible", "gid"}};
+    static const JsonList objects{"objects", &object, ImportLimits::mostObjects, "objects"};
     static const JsonSchema layer{{"type", "name", "x", "y", "width", "height", "encoding",
                                    "compression", "offsetx", "offsety", "visible"},
-                                  {{"objects", &object}, {"layers", &layer}},
+                                  {objects, {"layers", &layer, ImportLimits::mostLayers, "layers"}},
                                   "data",
-                                  gidOf};
+                                  gidOf,
+                                  {"data"}};
     static const JsonSchema tileset{
         {"source", "firstgid", "name", "tilewidth", "tileheight", "columns", "tilecount", "image"}};
     static const JsonSchema map{{"type", "orientation", "infinite", "width", "height"},
-                                {{"tilesets", &tileset}, {"layers", &layer}}};
+                                {{"tilesets", &tileset, ImportLimits::mostTilesets, "tilesets"},
+                                 {"layers", &layer, ImportLimits::mostLayers, "layers"}}};
     return map;
 }
 

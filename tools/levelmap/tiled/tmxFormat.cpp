@@ -28,16 +28,25 @@ MapNumber number(const XmlPullReader& reader, const char* name) {
     return reader.has(name) ? numberFromText(reader.attribute(name)) : MapNumber{"0", 0};
 }
 
-std::string moreThan(long long limit, const char* what) {
-    return "it holds more than " + std::to_string(limit) + " " + what +
-           ", more than the import keeps of a map";
+// A name the map keeps, or empty with why not in problem, starting with whose it is, once one is
+// too long.
+std::string keptName(const XmlPullReader& reader, const char* field, const std::string& whose,
+                     std::string& problem) {
+    std::string name = reader.attribute(field);
+    if (name.size() > static_cast<size_t>(ImportLimits::longestName) && problem.empty()) {
+        problem = whose + nameTooLong(field, name.size());
+    }
+    return problem.empty() ? name : std::string();
 }
 
 // Read with the reader at the tileset's element; whatever of it is left is the caller's to skip.
 TiledTileset tilesetOf(XmlPullReader& reader) {
     TiledTileset tileset;
     TilesetShape& shape = tileset.shape;
-    shape.name = reader.attribute("name");
+    shape.name = keptName(reader, "name", "its ", tileset.problem);
+    if (!tileset.problem.empty()) {
+        return tileset;
+    }
     const std::pair<const char*, int*> counts[] = {{"tilewidth", &shape.tileWidth},
                                                    {"tileheight", &shape.tileHeight},
                                                    {"columns", &shape.columns},
@@ -55,7 +64,7 @@ TiledTileset tilesetOf(XmlPullReader& reader) {
     const int here = reader.depth();
     while (reader.nextChildOf(here)) {
         if (reader.name() == "image") {
-            shape.image = reader.attribute("source");
+            shape.image = keptName(reader, "source", "its image's ", tileset.problem);
             break;
         }
     }
@@ -86,7 +95,9 @@ LayerGids readData(XmlPullReader& reader, size_t tiles) {
         const std::string compression = reader.attribute("compression");
         return decodeLayerData(encoding, compression, reader.text(), tiles);
     }
+    // Cells past the map's are counted for the refusal, never kept.
     std::vector<std::uint32_t> gids;
+    size_t count = 0;
     const int here = reader.depth();
     while (reader.nextChildOf(here)) {
         if (reader.name() != "tile") {
@@ -95,11 +106,14 @@ LayerGids readData(XmlPullReader& reader, size_t tiles) {
         long long gid = 0;
         const std::string problem = takeNumber("gid", number(reader, "gid"), 0, largestGid, gid);
         if (!problem.empty()) {
-            return {{}, "its tile " + std::to_string(gids.size() + 1) + "'s " + problem};
+            return {{}, "its tile " + std::to_string(count + 1) + "'s " + problem};
         }
-        gids.push_back(static_cast<std::uint32_t>(gid));
+        if (++count <= tiles) {
+            gids.push_back(static_cast<std::uint32_t>(gid));
+        }
     }
-    return layerOf(std::move(gids), tiles);
+    return count == tiles ? layerOf(std::move(gids), tiles)
+                          : LayerGids{{}, tileCountProblem(count, tiles)};
 }
 
 // Empty, with value set, when the attribute is a number of px within reach; Tiled leaves out a 0.
@@ -123,10 +137,15 @@ std::string readObjects(XmlPullReader& reader, TiledObjectLayer& layer, long lon
             continue;
         }
         if (++objects > ImportLimits::mostObjects) {
-            return moreThan(ImportLimits::mostObjects, "objects");
+            return tooMany(ImportLimits::mostObjects, "objects");
         }
         TiledObject object;
-        object.name = reader.attribute("name");
+        std::string tooLong;
+        object.name = keptName(reader, "name",
+                               "its object layer \"" + layer.name + "\"'s object's ", tooLong);
+        if (!tooLong.empty()) {
+            return tooLong;
+        }
         object.showsTile = reader.has("gid");
         object.visible = shown(reader);
         const std::pair<const char*, double*> fields[] = {{"x", &object.x},
@@ -164,8 +183,8 @@ std::string placeWithin(const XmlPullReader& reader, const LayerPlacement& outer
 
 // The level is one tile layer: a map of more is refused by their names, so only the first one's
 // data is unpacked.
-TiledTileLayer tileLayerOf(XmlPullReader& reader, const TiledMap& map) {
-    TiledTileLayer read{reader.attribute("name"), {}};
+TiledTileLayer tileLayerOf(XmlPullReader& reader, const std::string& name, const TiledMap& map) {
+    TiledTileLayer read{name, {}};
     if (!map.tileLayers.empty()) {
         return read;
     }
@@ -189,10 +208,15 @@ TiledTileLayer tileLayerOf(XmlPullReader& reader, const TiledMap& map) {
 
 void listTileset(XmlPullReader& reader, MapRead& read) {
     if (read.tilesets.size() == static_cast<size_t>(ImportLimits::mostTilesets)) {
-        read.tilesetProblem = moreThan(ImportLimits::mostTilesets, "tilesets");
+        read.tilesetProblem = tooMany(ImportLimits::mostTilesets, "tilesets");
         return;
     }
-    ListedTileset listed{reader.attribute("source"), number(reader, "firstgid"), {}};
+    ListedTileset listed{keptName(reader, "source", "its tileset's ", read.tilesetProblem),
+                         number(reader, "firstgid"),
+                         {}};
+    if (!read.tilesetProblem.empty()) {
+        return;
+    }
     if (listed.source.empty()) {
         listed.embedded = tilesetOf(reader);
     }
@@ -210,12 +234,20 @@ void readLayers(XmlPullReader& reader, int groupDepth, const LayerPlacement& out
         if (!read.tilesetProblem.empty() || !read.layerProblem.empty()) {
             continue;
         }
-        const bool layer = name == "layer" || name == "objectgroup";
-        if (layer && ++read.layers > ImportLimits::mostLayers) {
-            read.layerProblem = moreThan(ImportLimits::mostLayers, "layers");
-        } else if (name == "group") {
+        if (name != "layer" && name != "objectgroup" && name != "group") {
+            continue;
+        }
+        if (++read.layers > ImportLimits::mostLayers) {
+            read.layerProblem = tooMany(ImportLimits::mostLayers, "layers");
+            continue;
+        }
+        const std::string layerName = keptName(reader, "name", "its layer's ", read.layerProblem);
+        if (!read.layerProblem.empty()) {
+            continue;
+        }
+        if (name == "group") {
             if (groupDepth == ImportLimits::deepestGroup) {
-                read.layerProblem = groupTooDeep(reader.attribute("name"));
+                read.layerProblem = groupTooDeep(layerName);
                 continue;
             }
             LayerPlacement placed;
@@ -224,12 +256,11 @@ void readLayers(XmlPullReader& reader, int groupDepth, const LayerPlacement& out
                 readLayers(reader, groupDepth + 1, placed, read);
             }
         } else if (name == "layer") {
-            read.map.tileLayers.push_back(tileLayerOf(reader, read.map));
+            read.map.tileLayers.push_back(tileLayerOf(reader, layerName, read.map));
         } else if (name == "objectgroup") {
             LayerPlacement placed;
             read.layerProblem = placeWithin(reader, outer, placed);
-            TiledObjectLayer objects{
-                reader.attribute("name"), {}, placed.offsetX, placed.offsetY, placed.visible};
+            TiledObjectLayer objects{layerName, {}, placed.offsetX, placed.offsetY, placed.visible};
             if (read.layerProblem.empty()) {
                 read.layerProblem = readObjects(reader, objects, read.objects);
             }
