@@ -219,3 +219,32 @@ TEST(LevelCheck, TheRouteFileRunsFromTheStartToBothEndsAndRisesAtTheJump) {
     EXPECT_TRUE(line) << "no route drawn";
     EXPECT_TRUE(jump) << "no jump start drawn";
 }
+
+// A pit 17 columns wide and a wall past it: at 1/240 s frames a running jump clears the pit and the
+// wall stops the player; at 1/30 the pit does. Two causes, two lines, each naming its own rate.
+TEST(LevelCheck, RatesThatFailForDifferentCausesGetALineEach) {
+    ASSERT_NE(ensureGlContext(), nullptr);
+    TempDirectory dir("check");
+    ASSERT_FALSE(dir.path().empty());
+    const LevelReport report =
+        check(dir.path() / "pit-and-wall.txt",
+              roomWith({{groundRow, rows - 2, 45, 61, 0}, {40, groundRow - 1, 76, 77, stone}}),
+              {1.0f / 240, 1.0f / 30});
+    const std::string wall = "where a step at x 76, y 40 (line 41, column 77) rises 416 px";
+    const ReportLine* atTheWall = nullptr;
+    const ReportLine* at30 = nullptr;
+    for (const ReportLine& line : report.lines) {
+        if (line.text.find(wall) != std::string::npos) {
+            atTheWall = &line;
+        }
+        if (line.text.find("1/30 s frames: fails") != std::string::npos) {
+            at30 = &line;
+        }
+    }
+    ASSERT_NE(atTheWall, nullptr) << "no line names the wall";
+    ASSERT_NE(at30, nullptr) << "no line for 1/30";
+    EXPECT_NE(atTheWall, at30) << at30->text;
+    EXPECT_EQ(atTheWall->text.rfind("play-through search at 1/240 s frames: fails", 0), 0u)
+        << atTheWall->text;
+    EXPECT_EQ(at30->text.find(wall), std::string::npos) << at30->text;
+}

@@ -153,8 +153,11 @@ SearchRun searchAt(const SearchSetting& setting, float frameTime, size_t rate, i
     const std::string why = stuck.towardEnd == 0 ? ""
                                                  : whyStuck(cells, stuck.body, stuck.towardEnd,
                                                             setting.reach, &search.reached());
-    run.alike = why.empty() ? search.fault().substr(0, search.fault().find(" (")) : why;
     run.gaveUp = search.stop() == SearchStop::gaveUp;
+    // Searches that gave up after different numbers of moves gave up alike.
+    const std::string fault =
+        run.gaveUp ? search.fault().substr(search.fault().find(": ") + 2) : search.fault();
+    run.alike = why.empty() ? fault.substr(0, fault.find(" (")) : why;
     std::ostringstream text;
     text << "fails, " << search.fault();
     if (stuck.towardEnd == 0) {

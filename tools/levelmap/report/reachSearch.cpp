@@ -242,8 +242,12 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
     // A frame's steps make a jump's flight a frame or two longer than the arc's own time, and a
     // box may land a sub-move's length past a far corner.
     reach.runningJump += 2.0f * dt * player.maxRunningSpeed + longestSubMove;
-    const WayToEnd way(cells, reach, direction > 0 ? limits.right : limits.left, endReach,
-                       direction);
+    WayToEnd way(cells, reach, direction > 0 ? limits.right : limits.left, endReach, direction);
+    const c2AABB startBody = insetBody(player.Position, player.Size);
+    if (way.distance(startBody, player.onGround != 0, jumpHeightOf(player)) >=
+        WayToEnd::unreachable()) {
+        way.aimShortOfTheEnd(startBody, direction);
+    }
     const auto priorityOf = [&](const Player& p, float remaining) {
         const float rise = p.onGround != 0   ? jumpHeightOf(p)
                            : p.vSpeed < 0.0f ? p.vSpeed * p.vSpeed / (2.0f * p.gravity)

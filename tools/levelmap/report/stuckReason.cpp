@@ -212,11 +212,16 @@ private:
         for (int row = std::max(0, cells.rowAt(top + tolerance));
              row < cells.rows() && cells.top(row) <= top + reach.jumpHeight; ++row) {
             if (cells.solid(row, column) && !cells.solid(row - 1, column) &&
-                (!stoodOn || reached == nullptr || reached->reached(row - 1, column))) {
+                (!stoodOn || wasOver(row, column))) {
                 return {true, column, row, cells.top(row)};
             }
         }
         return {};
+    }
+    // Whether the player's box got over the block top at (row, column), standing or passing.
+    bool wasOver(int row, int column) const {
+        return reached == nullptr || reached->reached(row - 1, column) ||
+               reached->reached(row - 2, column);
     }
     int widestPit() const {
         return static_cast<int>(widestPitRuns * reach.runningJump / cells.spacing().x);

@@ -40,19 +40,30 @@ WayToEnd::WayToEnd(const LevelCells& cells, JumpReach reach, float endFace, floa
             }
         }
     }
-    // From the places at the end backwards: each place takes the least way through a place it
-    // may get to.
-    using Entry = std::pair<float, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    std::vector<int> ends;
     for (size_t at = 0; at < places.size(); ++at) {
         const Place& place = places[at];
         const bool there = direction > 0
                                ? cells.right(place.column) + jump.bodyWidth >= endFace - endReach
                                : cells.left(place.column) - jump.bodyWidth <= endFace + endReach;
         if (there) {
-            places[at].toGo = 0.0f;
-            open.push({0.0f, static_cast<int>(at)});
+            ends.push_back(static_cast<int>(at));
         }
+    }
+    wayTo(ends);
+}
+
+// From the places at the goals backwards: each place takes the least way through a place it may
+// get to.
+void WayToEnd::wayTo(const std::vector<int>& goals) {
+    for (Place& place : places) {
+        place.toGo = unreachable();
+    }
+    using Entry = std::pair<float, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    for (const int goal : goals) {
+        places[static_cast<size_t>(goal)].toGo = 0.0f;
+        open.push({0.0f, goal});
     }
     const float pitch = cells.spacing().x;
     const int widest = (1 + dropReaches) * reachColumns;
@@ -77,6 +88,62 @@ WayToEnd::WayToEnd(const LevelCells& cells, JumpReach reach, float endFace, floa
             }
         }
     }
+}
+
+bool WayToEnd::aimShortOfTheEnd(const c2AABB& start, int direction) {
+    // The places the start may get to, spreading out from the one it stands on.
+    const int feetRow = cells.rowAt(start.max.y - 0.5f);
+    std::vector<int> spreading;
+    for (int column = std::max(0, cells.columnAt(start.min.x));
+         column <= std::min(cells.columns() - 1, cells.columnAt(start.max.x)); ++column) {
+        for (const int at : byColumn[static_cast<size_t>(column)]) {
+            if (places[static_cast<size_t>(at)].row == feetRow) {
+                spreading.push_back(at);
+            }
+        }
+    }
+    if (spreading.empty()) {
+        return false;
+    }
+    const std::vector<int> starts = spreading;
+    const int widest = (1 + dropReaches) * reachColumns;
+    // Out from the start, and back to it: a place on both sides of that is one the player can
+    // get to and leave again, as a pit's floor under walls too high is not.
+    const auto spread = [&](std::vector<int> open, bool forward) {
+        std::vector<bool> reached(places.size(), false);
+        for (const int at : open) {
+            reached[static_cast<size_t>(at)] = true;
+        }
+        while (!open.empty()) {
+            const Place here = places[static_cast<size_t>(open.back())];
+            open.pop_back();
+            for (int column = std::max(0, here.column - widest);
+                 column <= std::min(cells.columns() - 1, here.column + widest); ++column) {
+                for (const int at : byColumn[static_cast<size_t>(column)]) {
+                    const Place& there = places[static_cast<size_t>(at)];
+                    const bool way = forward ? mayGetTo(here.column, cells.top(here.row + 1),
+                                                        jump.jumpHeight, there)
+                                             : mayGetTo(there.column, cells.top(there.row + 1),
+                                                        jump.jumpHeight, here);
+                    if (!reached[static_cast<size_t>(at)] && way) {
+                        reached[static_cast<size_t>(at)] = true;
+                        open.push_back(at);
+                    }
+                }
+            }
+        }
+        return reached;
+    };
+    const std::vector<bool> out = spread(starts, true), back = spread(starts, false);
+    int farthest = starts.front();
+    for (size_t at = 0; at < places.size(); ++at) {
+        const int column = places[at].column, best = places[static_cast<size_t>(farthest)].column;
+        if (out[at] && back[at] && (direction > 0 ? column > best : column < best)) {
+            farthest = static_cast<int>(at);
+        }
+    }
+    wayTo({farthest});
+    return true;
 }
 
 bool WayToEnd::filled(int column, int first, int last) const {
@@ -106,7 +173,7 @@ bool WayToEnd::mayGetTo(int from, float feet, float rise, const Place& place) co
     const int highest = cells.rowAt(std::min(feet, top) - rise - extraRise);
     const int lowest = cells.rowAt(std::max(feet, top) - 0.5f);
     const int step = place.column > from ? 1 : -1;
-    for (int column = from + step; column != place.column; column += step) {
+    for (int column = from + step; column * step < place.column * step; column += step) {
         if (filled(column, highest, lowest)) {
             return false;
         }

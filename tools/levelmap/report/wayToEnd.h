@@ -26,6 +26,11 @@ public:
     float distance(const c2AABB& body, bool standing, float rise) const;
     static float unreachable();
 
+    // Where no way leads from the box at start to the end, aims at the place the start's way gets
+    // nearest the end instead (in direction), so that a search ends up as far on as the player
+    // can get, where what stops it is; false when the start stands on no place.
+    bool aimShortOfTheEnd(const c2AABB& start, int direction);
+
 private:
     struct Place {
         int row, column; // the open cell the feet stand in
@@ -33,6 +38,8 @@ private:
     };
     // Whether a box in column from with its feet at feet, able to rise by rise, may get to place.
     bool mayGetTo(int from, float feet, float rise, const Place& place) const;
+    // The least way from each place to one of goals (indices into places).
+    void wayTo(const std::vector<int>& goals);
     // Whether every cell of column from row first to row last is solid.
     bool filled(int column, int first, int last) const;
 
