@@ -338,8 +338,10 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
         std::vector<Fill> changes;
         const char* because;
         int causeRow, causeColumn; // from 0, the cell the reason names first, or -1 for none
-        int stuckRow, stuckColumn; // within two cells of where the search stops
-        bool shipped = false;      // painted over the shipped level instead of the room
+        // Within two cells of where the search stops: a place the player stood on, on the way
+        // on, as far as it gets (at a pit's rim rather than down in it).
+        int stuckRow, stuckColumn;
+        bool shipped = false; // painted over the shipped level instead of the room
     };
     const Case cases[] = {
         {"ceiling",
@@ -369,8 +371,8 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
          "where a gap from x 36, y 53 (line 54, column 37) to x 57 (column 58) is",
          53,
          36,
-         61,
-         55},
+         52,
+         34},
         {"open-end",
          {{20, 49, 68, 69, 0}},
          "the player left the level past its right end",
@@ -405,8 +407,8 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
          "where a step at x 43, y 45 (line 46, column 44) rises 256 px, higher than a 200 px jump",
          45,
          43,
-         59,
-         43},
+         52,
+         39},
         // A tunnel 160 px high leaves room to walk, but not for a running jump's arc over the
         // pit in its floor: the jump that clears 158 px in the open falls short.
         {"low-tunnel-over-a-gap",
@@ -416,8 +418,8 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
          "and the 142 px box",
          47,
          40,
-         59,
-         44},
+         52,
+         41},
         // Dirt painted over the first hill's right-hand step of the shipped level, as a designer
         // would in Tiled: the way back to the left end is shut.
         {"shipped-level-ledge",
@@ -608,7 +610,9 @@ TEST(LevelReport, TheSearchPicturesTintEndsAtTheCellsTheBoxCovered) {
         const int above = groundRow * mapCellPixels - mapCellPixels / 2;
         tintedAbove += picture.at(x, above) != untinted.at(x, above) ? 1 : 0;
     }
-    EXPECT_GT(tintedAbove, 30 * mapCellPixels) << "the row the player stands in is tinted";
+    // The search stops once it stands where the way ends, before the wall: at least the cells
+    // from the start to there.
+    EXPECT_GT(tintedAbove, 8 * mapCellPixels) << "the row the player stands in is tinted";
 }
 
 // The search seldom stops at a pit's rim, since falling in gets nearer the end; the reason read

@@ -218,11 +218,19 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
         int trail;
         float priority = 0.0f; // lower first: the distance to go, and the height given up
 
-        // Nearer the end, or as near and standing where the other is in the air.
+        // On a way the cells show where the other is not; or standing where the other is in the
+        // air; or nearer the end. The place a search got stuck is one the player stood on, on
+        // the way on.
         bool nearerThan(const Node& other) const {
-            return remaining < other.remaining ||
-                   (remaining == other.remaining && actors.player.onGround != 0 &&
-                    other.actors.player.onGround == 0);
+            const bool onAWay = priority < WayToEnd::unreachable();
+            if (onAWay != (other.priority < WayToEnd::unreachable())) {
+                return onAWay;
+            }
+            const bool standing = actors.player.onGround != 0;
+            if (standing != (other.actors.player.onGround != 0)) {
+                return standing;
+            }
+            return remaining < other.remaining;
         }
     };
     std::vector<Trail> trails;
@@ -244,10 +252,11 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
     reach.runningJump += 2.0f * dt * player.maxRunningSpeed + longestSubMove;
     WayToEnd way(cells, reach, direction > 0 ? limits.right : limits.left, endReach, direction);
     const c2AABB startBody = insetBody(player.Position, player.Size);
-    if (way.distance(startBody, player.onGround != 0, jumpHeightOf(player)) >=
-        WayToEnd::unreachable()) {
-        way.aimShortOfTheEnd(startBody, direction);
-    }
+    // Where the cells show no way from the start to the end at all, no run of key presses gets
+    // there: the search only looks for how far on the player gets, for the place to name.
+    const bool noWay = way.distance(startBody, player.onGround != 0, jumpHeightOf(player)) >=
+                           WayToEnd::unreachable() &&
+                       way.aimShortOfTheEnd(startBody, direction);
     const auto priorityOf = [&](const Player& p, float remaining) {
         const float rise = p.onGround != 0   ? jumpHeightOf(p)
                            : p.vSpeed < 0.0f ? p.vSpeed * p.vSpeed / (2.0f * p.gravity)
@@ -292,6 +301,11 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
     for (; !open.empty() && expanded < expansions; ++expanded) {
         const Node node = open.top();
         open.pop();
+        if (noWay && node.priority < cells.spacing().x) {
+            // Standing where the way the cells show ends.
+            nearest = node.nearerThan(nearest) ? node : nearest;
+            break;
+        }
         if (node.priority >= WayToEnd::unreachable() && !cutOff) {
             // Every state left is where the cells show no way on, even asking less of a jump
             // than the game gives: none of them leads there. A few more, nearest first, only
@@ -395,7 +409,7 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
         }
     }
     std::ostringstream failure;
-    if (open.empty() || cutOff) {
+    if (open.empty() || cutOff || noWay) {
         stopped = SearchStop::exhausted;
         failure << "no run of key presses gets within " << endReach << " px of the "
                 << (direction > 0 ? "right" : "left") << " end";
