@@ -288,7 +288,7 @@ protected:
             if (command.value("name", "") != name) {
                 continue;
             }
-            EXPECT_TRUE(command.value("saveBeforeExecute", false)) << name;
+            EXPECT_FALSE(command.value("saveBeforeExecute", true)) << name;
             EXPECT_TRUE(command.value("enabled", false)) << name;
             std::string arguments = command.value("arguments", "");
             const std::string mapFile = "%mapfile";
@@ -736,7 +736,9 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysOnF5WithoutAnErrorAndQuitsCleanlyWithA
     writeExecutable(root.path() / "tiled",
                     "#!/bin/sh\ntiled \"$@\"\nstatus=$?\n[ \"$1\" = --help ] || echo $status >" +
                         quoted(tiledStatus) + "\nexit $status\n");
-    std::unique_ptr<GameProcess> editLevel = startEditLevel((root.path() / "tiled").string());
+    // F5 is the action of the project's extension, which runs once the designer trusts it.
+    std::unique_ptr<GameProcess> editLevel =
+        startEditLevel((root.path() / "tiled").string(), trustedProject());
     const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
     ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
     pause(2.0);
