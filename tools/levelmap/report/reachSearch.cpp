@@ -105,10 +105,6 @@ float distanceToEnd(const ReachLimits& limits, const c2AABB& body, int direction
                          : std::max(0.0f, body.min.x - (limits.left + endReach));
 }
 
-float endReachPx() {
-    return endReach;
-}
-
 ReachSearch::ReachSearch(World& world, const ReachLimits& limits, float frameTime, int expansions)
     : limits(limits), dt(frameTime), expansions(expansions),
       framesPerMove(framesFor(moveTime, frameTime)),

@@ -35,8 +35,6 @@ std::string limitBrokenBy(const ReachLimits& limits, const c2AABB& body);
 // How far the box still is from being within reach of the end in direction (+1 right, -1 left):
 // px, 0 once it is there.
 float distanceToEnd(const ReachLimits& limits, const c2AABB& body, int direction);
-// World px from an end's outer face within which a box counts as there.
-float endReachPx();
 
 // Keys held for a number of frames: a route is a list of these, played from the game's start.
 struct HeldKeys {
@@ -102,7 +100,6 @@ public:
     const KeyRoute& route() const { return keys; }
     // The keys of each leg: the landing, then each end's, as far as they go.
     const std::vector<size_t>& legStarts() const { return legs; }
-    float frameTime() const { return dt; }
 
 private:
     struct Actors {
