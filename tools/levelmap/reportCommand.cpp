@@ -7,6 +7,7 @@
 #include "report/blockBuffersOff.h"
 #include "report/levelPictures.h"
 #include "report/levelReport.h"
+#include "report/routeFile.h"
 #include "sceneStart.h"
 #include "toolStatus.h"
 
@@ -149,8 +150,18 @@ std::string whyNoGlContext() {
 }
 } // namespace
 
+namespace {
+// Why the route cannot be written at path, decided before anything is: the route file's own
+// rules, then whatever stops the write itself.
+std::string whyNotRoute(const std::string& path, const std::vector<std::string>& inputs) {
+    const std::string notRoute = whyNotRouteFile(path, inputs);
+    return notRoute.empty() ? OutputFile(path).problem() : notRoute;
+}
+} // namespace
+
 std::string whyReportCannotRun(const std::string& levelPath,
-                               const std::optional<std::string>& mapPath) {
+                               const std::optional<std::string>& mapPath,
+                               const std::optional<std::string>& routePath) {
     if (readSheet().empty()) {
         return sheetUnreadable();
     }
@@ -159,6 +170,9 @@ std::string whyReportCannotRun(const std::string& levelPath,
     noPlace = noPlace.empty() ? whyNotOutput(OutputFile(picture.string()), OutputKind::picture,
                                              {levelPath, terrainSheet})
                               : noPlace;
+    if (noPlace.empty() && routePath) {
+        noPlace = whyNotRoute(*routePath, {levelPath, terrainSheet, picture.string()});
+    }
     return noPlace.empty() ? whyNoGlContext() : noPlace;
 }
 
@@ -182,7 +196,8 @@ namespace {
 enum class LateFailure { refuses, isNoted };
 
 int reportWith(const std::string& levelPath, const std::optional<std::string>& mapPath,
-               const std::vector<float>& frameTimes, LateFailure late) {
+               const std::optional<std::string>& routePath, const std::vector<float>& frameTimes,
+               LateFailure late) {
     // On a level just written, a report that cannot run after all (the files changed under it)
     // leaves the level unchecked: that is not playable as far as anyone knows, and not a refusal.
     const auto cannotReport = [&](const std::string& why) {
@@ -197,7 +212,7 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
     if (!level.error.empty()) {
         return cannotReport(level.error);
     }
-    const std::string cannotRun = whyReportCannotRun(levelPath, mapPath);
+    const std::string cannotRun = whyReportCannotRun(levelPath, mapPath, routePath);
     if (!cannotRun.empty()) {
         return cannotReport(cannotRun);
     }
@@ -228,12 +243,29 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
             out << (line.holds ? "ok    " : "FAIL  ") << line.text << std::endl;
         });
     }));
+    if (routePath) {
+        // Checked again on the file held for the write: the check before the search named a path.
+        const OutputFile route(*routePath);
+        std::string unwritten = route.problem();
+        unwritten =
+            unwritten.empty()
+                ? whyNotRouteFile(*routePath, {levelPath, terrainSheet, picturePath.string()})
+                : unwritten;
+        unwritten = unwritten.empty() ? route.replace(routeJson(report)) : unwritten;
+        if (!unwritten.empty()) {
+            if (late == LateFailure::refuses) {
+                return unusableBecause(unwritten);
+            }
+            out << "route: not written: " << printable(unwritten) << std::endl;
+        }
+    }
     if (report.allHold() && !mapPath) {
         return ToolStatus::fine;
     }
     const Picture picture =
-        report.allHold() ? drawMapWithStarts(level.grid, *world, sheet)
-                         : drawSearchMap(level.grid, *world, sheet, report.reached, report.stuck);
+        report.allHold()
+            ? drawMapWithStarts(level.grid, *world, sheet, report.route)
+            : drawSearchMap(level.grid, *world, sheet, report.reached, report.stuck, report.route);
     std::error_code noFolder;
     fs::create_directories(picturePath.parent_path(), noFolder);
     // Checked again on the file held for the write: the check before the search named a path.
@@ -258,10 +290,12 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
 } // namespace
 
 int reportOnLevel(const std::string& levelPath, const std::optional<std::string>& mapPath,
-                  const std::vector<float>& frameTimes) {
-    return reportWith(levelPath, mapPath, frameTimes, LateFailure::refuses);
+                  const std::vector<float>& frameTimes,
+                  const std::optional<std::string>& routePath) {
+    return reportWith(levelPath, mapPath, routePath, frameTimes, LateFailure::refuses);
 }
 
-int reportOnWrittenLevel(const std::string& levelPath, const std::vector<float>& frameTimes) {
-    return reportWith(levelPath, std::nullopt, frameTimes, LateFailure::isNoted);
+int reportOnWrittenLevel(const std::string& levelPath, const std::vector<float>& frameTimes,
+                         const std::optional<std::string>& routePath) {
+    return reportWith(levelPath, std::nullopt, routePath, frameTimes, LateFailure::isNoted);
 }

@@ -153,7 +153,8 @@ TEST_F(TiledTest, TiledReadsBothMapsTheToolWritesAsTheLevelAndDrawsItsBlocks) {
     const CommandRun run = levelmap("--from-tiled " + quoted(dir.path() / "resaved-leveltmx.json") +
                                     " " + quoted(imported));
     EXPECT_EQ(run.status, 0) << joined(run.lines);
-    ASSERT_EQ(run.lines.size(), 4u) << joined(run.lines);
+    // The four checks, then the tightest place along the route.
+    ASSERT_EQ(run.lines.size(), 5u) << joined(run.lines);
     EXPECT_EQ(run.lines[0].rfind("ok    76 rows, 210 columns", 0), 0u) << run.lines[0];
     EXPECT_TRUE(contentsOf(imported) == contentsOf(shippedLevel)) << "not the shipped file";
     EXPECT_EQ(entriesIn(dir.path()), entries) << "something was left beside the level";
