@@ -45,14 +45,15 @@ struct SetupCase {
     std::vector<std::string> calls; // the stand-ins' calls; @ is the build directory, # nproc
 };
 
-// The stand-in sudo's answer to `sudo -n true` and `sudo -v`; anything else it runs.
+// The stand-in sudo's answer to `sudo -n true` and `sudo -v`, which asks on the terminal as sudo
+// does, whatever its caller does with the output; anything else it runs.
 std::string sudoBody(Sudo sudo) {
     const std::string refuse = "exit 1\n";
     const std::string allow = "exit 0\n";
     const std::string noPrompt = sudo == Sudo::allows ? allow : refuse;
     const std::string prompted = sudo == Sudo::refuses ? refuse : allow;
-    return "case $1 in\n-n) " + noPrompt + ";;\n-v) echo '" + kPasswordPrompt + "'; " + prompted +
-           ";;\nesac\nexec \"$@\"\n";
+    return "case $1 in\n-n) " + noPrompt + ";;\n-v) echo '" + kPasswordPrompt + "' >/dev/tty; " +
+           prompted + ";;\nesac\nexec \"$@\"\n";
 }
 
 std::string replaced(std::string text, char mark, const std::string& with) {
@@ -118,26 +119,23 @@ TEST_F(Setup,
          false,
          nullptr,
          0,
-         {plan, update, install + " " + kMissingPackage, configure,
-          "cmake --build @ -j #"}},
+         {plan, update, install + " " + kMissingPackage, configure, "cmake --build @ -j #"}},
         {"a user whom sudo allows without a prompt",
          "1000",
          Sudo::allows,
          false,
          "3",
          0,
-         {"sudo -n true", plan, "sudo " + update, update,
-          asRoot + " " + kMissingPackage, install + " " + kMissingPackage, configure,
-          "cmake --build @"}},
+         {"sudo -n true", plan, "sudo " + update, update, asRoot + " " + kMissingPackage,
+          install + " " + kMissingPackage, configure, "cmake --build @"}},
         {"a user who types the password on a terminal",
          "1000",
          Sudo::asksForPassword,
          true,
          "3",
          0,
-         {"sudo -n true", plan, "sudo -v", "sudo " + update, update,
-          asRoot + " " + kMissingPackage, install + " " + kMissingPackage, configure,
-          "cmake --build @"}},
+         {"sudo -n true", plan, "sudo -v", "sudo " + update, update, asRoot + " " + kMissingPackage,
+          install + " " + kMissingPackage, configure, "cmake --build @"}},
         {"a user whom sudo would ask, with no terminal to type in",
          "1000",
          Sudo::asksForPassword,
@@ -396,8 +394,8 @@ TEST_F(Setup, EveryCommandThatInstallsSaysWhatBeforeSudoAsksForThePassword) {
         SCOPED_TRACE(command);
         fs::remove_all(build);
         const std::string run = "env -i PATH=" + quoted(tools) + " BUILD_DIR=" + quoted(build) +
-                                " DISPLAY=:1 EXTRA_PACKAGES=" + kMissingPackage + " " SOURCE_DIR
-                                "/" + command;
+                                " DISPLAY=:1 EXTRA_PACKAGES=" + kMissingPackage +
+                                " " SOURCE_DIR "/" + command;
         const CommandRun ran = runCommand("script -qec " + shellQuoted(run) + " /dev/null");
         const auto lineWith = [&](const std::string& text) {
             return std::find_if(ran.lines.begin(), ran.lines.end(), [&](const std::string& line) {

@@ -25,6 +25,8 @@ namespace {
 constexpr int endLimitMs = 10000; // for an earlier game to end once asked to
 constexpr int startWatchMs = 500; // a game that ends within it did not start
 constexpr size_t longestLock = 8192;
+// coreutils' stdbuf library: preloaded, it makes the game's standard output line-buffered.
+const char* const lineBuffering = "/usr/libexec/coreutils/libstdbuf.so";
 constexpr size_t longestLevel = 64 << 20; // bytes: far past any level the game plays
 
 // The build the tool runs from: its bin/ holds the game, its shaders and art lie beside it.
@@ -178,21 +180,40 @@ void say(int fd, const std::string& line) {
     }
 }
 
-// The game, in a session of its own, from the tree's bin/ where its relative paths resolve,
-// its output line by line into the log so that what it said is there even when it is ended.
+// The game, in a session of its own, from the tree's bin/ where its relative paths resolve, its
+// output line by line into the log (through coreutils' stdbuf library, when it is there) so that
+// what it said is there even when it is ended. Returns once the game's own executable runs, or it
+// failed to: the kernel closes the pipe the game holds as it executes it.
 pid_t startGame(const PlayTree& tree, int log) {
-    const pid_t game = ::fork();
-    if (game != 0) {
-        return game;
+    int started[2];
+    if (::pipe2(started, O_CLOEXEC) != 0) {
+        return -1;
     }
-    const int nothing = ::open("/dev/null", O_RDONLY);
-    if (::setsid() < 0 || ::chdir(tree.bin().c_str()) != 0 || nothing < 0 ||
-        ::dup2(nothing, STDIN_FILENO) < 0 || ::dup2(log, STDOUT_FILENO) < 0 ||
-        ::dup2(log, STDERR_FILENO) < 0) {
+    const pid_t game = ::fork();
+    if (game == 0) {
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        if (::setsid() < 0 || ::chdir(tree.bin().c_str()) != 0 || nothing < 0 ||
+            ::dup2(nothing, STDIN_FILENO) < 0 || ::dup2(log, STDOUT_FILENO) < 0 ||
+            ::dup2(log, STDERR_FILENO) < 0) {
+            ::_exit(127);
+        }
+        if (::access(lineBuffering, R_OK) == 0) {
+            const char* preloaded = std::getenv("LD_PRELOAD");
+            const std::string preload = preloaded && *preloaded
+                                            ? std::string(preloaded) + ":" + lineBuffering
+                                            : std::string(lineBuffering);
+            ::setenv("LD_PRELOAD", preload.c_str(), 1);
+            ::setenv("_STDBUF_O", "L", 1);
+        }
+        ::execl("./game", "./game", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    ::execlp("stdbuf", "stdbuf", "-oL", "./game", static_cast<char*>(nullptr));
-    ::_exit(127);
+    ::close(started[1]);
+    char nothing = 0;
+    while (game > 0 && ::read(started[0], &nothing, 1) < 0 && errno == EINTR) {
+    }
+    ::close(started[0]);
+    return game;
 }
 
 unsigned long long ownStart() {
