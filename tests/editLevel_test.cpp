@@ -484,12 +484,12 @@ TEST_F(EditLevel, ASecondSessionOfTheLevelSaysSoInOneLineAndTouchesNothing) {
 
 TEST_F(EditLevel, AWorkingMapGoneAtTheCloseSaysSoInOneLineAndKeepsNothing) {
     const fs::path errors = root.path() / "errors.txt";
-    const CommandRun again = runCommand(
-        "env DELETE=1 PAINT='49 49 106 106 11' LEVELMAP=" + shellQuoted(LEVELMAP_PATH) +
+    const CommandRun run = runCommand(
+        "(env DELETE=1 PAINT='49 49 106 106 11' LEVELMAP=" + shellQuoted(LEVELMAP_PATH) +
         " BUILD_DIR=" + quoted(root.path() / "build") +
         " TILED=" + quoted(root.path() / "designer") + " " +
-        quoted(root.path() / "scripts/edit-level") + " 2>" + quoted(errors) + " >/dev/null");
-    EXPECT_EQ(again.status, 2);
+        quoted(root.path() / "scripts/edit-level") + " 2>" + quoted(errors) + " >/dev/null)");
+    EXPECT_EQ(run.status, 2) << printed(run);
     const std::string said = contentsOf(errors);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("the working map " + workingMap().string() + " is gone"), std::string::npos)
