@@ -344,44 +344,63 @@ TEST_F(EditLevel, PlayMapRefusesInOneLineWithStatusTwoAndLeavesNothingBehind) {
     const fs::path place = root.path() / "place";
     fs::create_directories(place);
     std::ofstream(place / "a-file") << "kept";
+    // A play returns before it reads the map: what it finds wrong with the map it says in the
+    // tree's log, and it starts no game; what is wrong with its arguments it says at once.
     struct Case {
         const char* name;
         std::string arguments;
         const char* because;
+        bool inTheMap;
     };
     const Case cases[] = {
         {"a map in a missing folder",
          quoted(root.path() / "missing/map.tmx") + " " + quoted(bin) + " " +
              quoted(place / "scratch"),
-         "missing/map.tmx"},
+         "missing/map.tmx", true},
         {"a missing build folder",
          quoted(map) + " " + quoted(root.path() / "no-build") + " " + quoted(place / "scratch"),
-         "no such build folder"},
+         "no such build folder", false},
         {"a build folder without the tool",
-         quoted(map) + " " + quoted(place) + " " + quoted(place / "scratch"), "no level tool"},
+         quoted(map) + " " + quoted(place) + " " + quoted(place / "scratch"), "no level tool",
+         false},
         {"a scratch folder that is a file",
-         quoted(map) + " " + quoted(bin) + " " + quoted(place / "a-file"), "is not a folder"},
+         quoted(map) + " " + quoted(bin) + " " + quoted(place / "a-file"), "is not a folder",
+         false},
         {"a scratch folder inside a file",
          quoted(map) + " " + quoted(bin) + " " + quoted(place / "a-file/scratch"),
-         "cannot make the scratch folder"},
-        {"an empty scratch folder", quoted(map) + " " + quoted(bin) + " ''", "no scratch folder"},
+         "cannot make the scratch folder", false},
+        {"an empty scratch folder", quoted(map) + " " + quoted(bin) + " ''", "no scratch folder",
+         false},
         {"a map whose start markers moved",
          quoted(moved) + " " + quoted(bin) + " " + quoted(place / "scratch"),
-         "the terrain moved 10 blocks down under the fixed start"},
+         "the terrain moved 10 blocks down under the fixed start", true},
         {"a JSON map nested 100,000 deep",
          quoted(deep) + " " + quoted(bin) + " " + quoted(place / "scratch"),
-         "nests more than 250 levels deep"},
-        {"too few arguments", quoted(map) + " " + quoted(bin), "usage"},
+         "nests more than 250 levels deep", true},
+        {"too few arguments", quoted(map) + " " + quoted(bin), "usage", false},
     };
-    for (const char* mode : {"", "--check "}) {
+    const fs::path log = place / "scratch/play.log";
+    for (const bool check : {false, true}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(mode) + c.name);
+            SCOPED_TRACE(std::string(check ? "check: " : "play: ") + c.name);
+            fs::remove_all(place / "scratch");
             const fs::path errors = root.path() / "errors.txt";
-            const CommandRun run = runCommand("(" + quoted(playMap) + " " + mode + c.arguments +
-                                              " 2>" + quoted(errors) + ")");
+            const CommandRun run =
+                runCommand("(" + quoted(playMap) + (check ? " --check " : " ") + c.arguments +
+                           (check ? " --wait" : "") + " 2>" + quoted(errors) + ")");
+            const std::string said = contentsOf(errors);
+            if (!check && c.inTheMap) {
+                EXPECT_EQ(run.status, 0) << printed(run);
+                EXPECT_TRUE(said.empty()) << said;
+                EXPECT_TRUE(waitForContents(
+                    log, [](const std::string& text) { return !text.empty(); }, checkLimit))
+                    << "the play never said why it could not play the map";
+                EXPECT_NE(contentsOf(log).find(c.because), std::string::npos) << contentsOf(log);
+                EXPECT_FALSE(fs::exists(place / "scratch/play.lock")) << "a game was started";
+                continue;
+            }
             EXPECT_EQ(run.status, 2) << printed(run);
             EXPECT_TRUE(run.lines.empty()) << printed(run);
-            const std::string said = contentsOf(errors);
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
             EXPECT_NE(said.find(c.because), std::string::npos) << said;
             EXPECT_EQ(entriesIn(place), 1u) << "something was left behind";

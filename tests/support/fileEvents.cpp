@@ -25,6 +25,18 @@ Clock::time_point deadlineAfter(double seconds) {
            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+// Watches the file's folder, or, until it is made, the nearest folder above it that is there.
+void watchFolderOf(int events, const std::filesystem::path& path) {
+    constexpr uint32_t changes = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY;
+    for (std::filesystem::path folder = path.parent_path(); !folder.empty();
+         folder = folder.parent_path()) {
+        if (::inotify_add_watch(events, folder.c_str(), changes) >= 0 ||
+            folder == folder.parent_path()) {
+            return;
+        }
+    }
+}
+
 // Fields of /proc/PID/stat after the command's name, from field 3 on.
 std::string statFields(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -41,11 +53,15 @@ bool waitForContents(const std::filesystem::path& path,
     if (events < 0) {
         return false;
     }
-    ::inotify_add_watch(events, path.parent_path().c_str(),
-                        IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY);
     const Clock::time_point deadline = deadlineAfter(timeoutSeconds);
     bool held = false;
-    while (!(held = holds(contentsOf(path))) && millisecondsLeft(deadline) > 0) {
+    for (;;) {
+        // Watched before each look, so that no change between the look and the wait is missed.
+        watchFolderOf(events, path);
+        held = holds(contentsOf(path));
+        if (held || millisecondsLeft(deadline) == 0) {
+            break;
+        }
         pollfd watch{events, POLLIN, 0};
         if (::poll(&watch, 1, millisecondsLeft(deadline)) > 0) {
             char drained[4096];

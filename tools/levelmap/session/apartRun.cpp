@@ -33,6 +33,7 @@ std::string howItEnded(int status) {
 }
 
 [[noreturn]] void runAndLog(const std::string& logPath, const std::vector<std::string>& command) {
+    writeToolFile(logPath, "Still running: " + command.front() + "\n");
     int output[2];
     if (::pipe2(output, O_CLOEXEC) != 0) {
         ::_exit(ToolStatus::unusable);
@@ -60,7 +61,7 @@ std::string howItEnded(int status) {
 } // namespace
 
 int runApart(const std::string& logPath, const std::vector<std::string>& command) {
-    const std::string why = writeToolFile(logPath, "Still running: " + command.front() + "\n");
+    const std::string why = whyNotToolFile(logPath);
     if (!why.empty()) {
         return unusableBecause(why);
     }

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,10 +165,10 @@ std::string makeRuntimeLinks(const PlayTree& tree) {
                 : "cannot link the build's game, art and shaders into " + tree.root.string();
 }
 
-// The log, made empty by the one atomic replace and opened without following a link, so the
-// game writes nowhere but there.
-int freshLog(const PlayTree& tree) {
-    if (!writeToolFile(tree.log(), "").empty()) {
+// The log, made anew with what staging said by the one atomic replace and opened without following
+// a link, so the game writes nowhere but there.
+int freshLog(const PlayTree& tree, const std::string& said) {
+    if (!writeToolFile(tree.log(), said).empty()) {
         return -1;
     }
     return ::open(tree.log().c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
@@ -222,7 +223,11 @@ unsigned long long ownStart() {
 }
 
 // The part of a play that goes on apart from whoever asked for it: it reports into the log.
-int playApart(const PlayTree& tree, const std::string& level, unsigned long long playStart) {
+// said is what staging the level said: a refusal when there is no level.
+int playApart(const PlayTree& tree, const std::optional<std::string>& level,
+              const std::string& said, unsigned long long playStart) {
+    std::error_code error;
+    fs::create_directories(tree.root, error);
     const int turn = takeTurn(tree);
     if (turn < 0) {
         return ToolStatus::unusable;
@@ -232,14 +237,18 @@ int playApart(const PlayTree& tree, const std::string& level, unsigned long long
     if (earlier && earlier->playStart > playStart && isTreesGame(earlier->game, tree)) {
         return ToolStatus::fine;
     }
+    if (!level) {
+        writeToolFile(tree.log(), said);
+        return ToolStatus::unusable;
+    }
     std::string why = endRecordedGame(tree, earlier);
     if (why.empty()) {
-        why = writeToolFile(tree.level(), level);
+        why = writeToolFile(tree.level(), *level);
     }
     if (why.empty()) {
         why = makeRuntimeLinks(tree);
     }
-    const int log = freshLog(tree);
+    const int log = freshLog(tree, said);
     if (!why.empty() || log < 0) {
         say(log, why.empty() ? "cannot write " + tree.log().string() : why);
         return ToolStatus::unusable;
@@ -342,29 +351,39 @@ int playMap(const std::string& mapPath, const std::string& treePath) {
         return unusableBecause("no game in " + toolFolder().string() +
                                " (build it with scripts/setup)");
     }
-    const std::optional<std::string> level = stagedLevel(mapPath, tree, true);
-    if (!level) {
-        return ToolStatus::unusable;
+    const std::string why = whyNotATree(tree);
+    if (!why.empty()) {
+        return unusableBecause(why);
     }
     const unsigned long long playStart = ownStart();
     std::cout << std::flush;
-    // Apart from the caller: its own session, no descriptor of the caller's, and nobody to wait
-    // for it, so an editor that quits has no child to lose.
+    // Apart from the caller at once, even before the map is read: its own session, no
+    // descriptor of the caller's, and nobody to wait for it, so an editor that quits the moment
+    // after has no child to lose. What staging says goes into the log, in memory until then.
     const pid_t apart = ::fork();
     if (apart < 0) {
         return unusableBecause("cannot start the game apart");
     }
     if (apart == 0) {
-        const int nothing = ::open("/dev/null", O_RDWR);
-        if (::setsid() < 0 || nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0 ||
-            ::dup2(nothing, STDOUT_FILENO) < 0 || ::dup2(nothing, STDERR_FILENO) < 0) {
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        const int said = ::memfd_create("staging", MFD_CLOEXEC);
+        if (::setsid() < 0 || nothing < 0 || said < 0 || ::dup2(nothing, STDIN_FILENO) < 0 ||
+            ::dup2(said, STDOUT_FILENO) < 0 || ::dup2(said, STDERR_FILENO) < 0) {
             ::_exit(ToolStatus::unusable);
         }
-        ::_exit(playApart(tree, *level, playStart));
+        const std::optional<std::string> level = stagedLevel(mapPath, tree, true);
+        std::cout << std::flush;
+        std::cerr << std::flush;
+        ::lseek(said, 0, SEEK_SET);
+        std::string text(64 * 1024, '\0');
+        const ssize_t length = ::read(said, text.data(), text.size());
+        text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+        ::_exit(playApart(tree, level, text, playStart));
     }
-    std::cout << "Playing " << mapPath
-              << " (terrain.txt and the map are not touched); Escape ends the game.\n"
-              << "The game's own messages go to " << tree.log().string() << "." << std::endl;
+    std::cout << "Playing " << mapPath << " apart from Tiled (terrain.txt and the map are not "
+              << "touched); Escape ends the game.\n"
+              << "The game's own messages, or why the map cannot be played, go to "
+              << tree.log().string() << "." << std::endl;
     return ToolStatus::fine;
 }
 

@@ -13,12 +13,14 @@
 // match, and it runs in this tree's bin/. A lock that is junk, a link, or names any other process
 // ends nothing.
 
-// levelmap --play MAP TREE: stages the map's level (from its "play from here" marker when it
-// holds one) and returns at once, before the game starts: a refused map is one line on standard
-// error and the status 2, and nothing is made. The rest goes on apart from the caller, in a
-// session of its own that holds no descriptor of the caller's: the earlier game is ended, the
-// level written and the game started in a session of its own. Of two plays started together the
-// later one's map is played. A game that ends as it starts says so in the log.
+// levelmap --play MAP TREE: returns at once, before the map is even read, so that an editor
+// that runs it can quit the moment after: a tree it cannot use is one line on standard error
+// and the status 2, and nothing is made. The rest goes on apart from the caller, in a session of
+// its own that holds no descriptor of the caller's: the map's level is staged (from its "play
+// from here" marker when it holds one), the earlier game ended, the level written and the game
+// started in a session of its own. A map it refuses leaves the game playing and says why in the
+// log. Of two plays started together the later one's map is played. A game that ends as it
+// starts says so in the log.
 int playMap(const std::string& mapPath, const std::string& treePath);
 
 // levelmap --stage-into MAP TREE: the map's level, auto-tiled, at TREE/terrainFile/terrain.txt
