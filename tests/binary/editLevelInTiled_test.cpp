@@ -383,22 +383,22 @@ protected:
         return (root.path() / "tiled").string();
     }
 
-    // File > Commands > the project's command of that place, by the keyboard, as fast as keys
-    // go: File's menu holds Commands fourth from its end, above Close, Close All and Quit.
-    void chooseFromCommands(XWindow tiled, int command) {
-        display.focus(tiled);
-        display.pressKey("Alt_L");
-        display.pressKey("f");
-        display.releaseKey("f");
-        display.releaseKey("Alt_L");
-        std::vector<const char*> keys(commandsFromTheEnd, "Up");
-        keys.push_back("Right");
-        keys.insert(keys.end(), command, "Down");
-        keys.push_back("Return");
-        for (const char* key : keys) {
-            display.pressKey(key);
-            display.releaseKey(key);
+    // File > Commands > the project's command of that place, then the keys after, from the
+    // keyboard at xdotool's typing pace: File's menu holds Commands fourth from its end, above
+    // Close, Close All and Quit.
+    void chooseFromCommands(XWindow tiled, int command, const std::string& after = "") {
+        std::string keys = "alt+f";
+        for (int up = 0; up < commandsFromTheEnd; ++up) {
+            keys += " Up";
         }
+        keys += " Right";
+        for (int down = 0; down < command; ++down) {
+            keys += " Down";
+        }
+        keys += " Return " + after;
+        const CommandRun typed =
+            runCommand("xdotool windowfocus --sync " + std::to_string(tiled) + " key " + keys);
+        EXPECT_EQ(typed.status, 0) << printed(typed);
     }
 
     // The game the play tree's lock comes to name once it runs, other than the one given: a play
@@ -415,7 +415,8 @@ protected:
         return game != other && processRuns(game) ? game : 0;
     }
 
-    // The games running in the play tree's bin/, once each that is ending has ended.
+    // The games still running in the play tree's bin/ once each has had its limit to end: for
+    // where no game is to be left.
     std::vector<int> gamesLeft() const {
         for (int game : processesIn(playTree() / "bin")) {
             waitForProcessEnd(game, startUpTimeout);
@@ -795,7 +796,7 @@ TEST_F(EditLevelInTiled, PlayWritesOnlyItsOwnFilesWhateverItsLockAndLogAreAndPla
         for (int each : playsOf(map)) {
             EXPECT_TRUE(waitForProcessEnd(each, startUpTimeout)) << "a play never ended";
         }
-        EXPECT_EQ(gamesLeft(), std::vector<int>{game}) << "not one game";
+        EXPECT_EQ(processesIn(playTree() / "bin"), std::vector<int>{game}) << "not one game";
         EXPECT_EQ(filesIn(root.path(), scratch), before) << "a file outside the play tree changed";
         EXPECT_FALSE(fs::is_symlink(lock) || fs::is_symlink(log));
         EXPECT_EQ(contentsOf(lock).rfind(std::to_string(game) + " ", 0), 0u) << contentsOf(lock);
@@ -829,7 +830,7 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysFromItsCommandsMenuAndQuitsCleanlyWith
     for (int play : playsOf(workingMap())) {
         EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
     }
-    EXPECT_EQ(gamesLeft().size(), 1u) << "not one game";
+    EXPECT_EQ(processesIn(playTree() / "bin").size(), 1u) << "not one game";
     EXPECT_EQ(display.waitForWindow("Error Executing Play this map", 0.0), 0u)
         << "Tiled shows an error for a game a newer one replaced";
 
@@ -855,11 +856,7 @@ TEST_F(EditLevelInTiled, TheRealTiledQuitAtOnceAfterACommandEndsCleanlyAndLeaves
             std::unique_ptr<GameProcess> editLevel = startEditLevel(tiledKeepingItsStatus());
             const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
             ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
-            chooseFromCommands(tiled, command);
-            display.pressKey("Control_L");
-            display.pressKey("q");
-            display.releaseKey("q");
-            display.releaseKey("Control_L");
+            chooseFromCommands(tiled, command, "ctrl+q");
             ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << "Tiled did not quit";
             EXPECT_EQ(contentsOf(tiledStatus()), "0\n")
                 << "Tiled did not end cleanly: " << editLevel->errors();

@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,9 +50,30 @@ Identity identityOf(pid_t pid) {
     return identity;
 }
 
+std::string thisBoot() {
+    return contentsOf("/proc/sys/kernel/random/boot_id");
+}
+
+// A lock as a play writes it: the game, the play's start, this boot.
 std::string lockFor(const Identity& process, const std::string& playStart = "0") {
     return std::to_string(process.pid) + " " + process.start + " " + process.executable + "\n" +
-           playStart + "\n";
+           playStart + "\n" + thisBoot();
+}
+
+// The tool's processes still at work for a play of the tree.
+std::vector<pid_t> playsInto(const fs::path& tree) {
+    std::vector<pid_t> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        std::string arguments = contentsOf(entry.path() / "cmdline");
+        std::replace(arguments.begin(), arguments.end(), '\0', ' ');
+        if (name.find_first_not_of("0123456789") == std::string::npos &&
+            arguments.find("--play ") != std::string::npos &&
+            arguments.find(" " + tree.string() + " ") != std::string::npos) {
+            found.push_back(std::stoi(name));
+        }
+    }
+    return found;
 }
 
 pid_t gameIn(const std::string& lock) {
@@ -80,8 +102,10 @@ protected:
     void TearDown() override {
         // Every game and bystander this test started, with what they started.
         for (pid_t pid : started) {
-            ::kill(-pid, SIGKILL);
-            ::kill(pid, SIGKILL);
+            if (pid > 0) {
+                ::kill(-pid, SIGKILL);
+                ::kill(pid, SIGKILL);
+            }
         }
     }
 
@@ -290,4 +314,43 @@ TEST_F(PlaySession, AGameThatEndsAsItStartsSaysSoInTheLog) {
     EXPECT_EQ(contentsOf(tree / "play.log"),
               "no display here\nplay: the game ended as it started (status 3): its last words "
               "are above\n");
+}
+
+// A stop records itself: a play asked for before it, still to take its turn when the session
+// ended, starts no game; the record of a stop before a reboot, whose clock started anew, stops
+// nothing.
+TEST_F(PlaySession, APlayAskedForBeforeAStopOfThisBootStartsNoGame) {
+    struct Case {
+        const char* name;
+        std::string boot;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"a stop of this boot", thisBoot(), false},
+        {"a stop before a reboot", "00000000-0000-0000-0000-000000000000\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path tree = root.path() / (c.plays ? "rebooted" : "stopped");
+        fs::create_directories(tree);
+        // Far later than any play this boot has started.
+        std::ofstream(tree / "play.lock") << "stopped\n18446744073709551615\n" << c.boot;
+        const std::string stop = contentsOf(tree / "play.lock");
+        const CommandRun run = tool("--play " + quoted(map) + " " + quoted(tree));
+        EXPECT_EQ(run.status, 0) << printed(run);
+        for (pid_t play : playsInto(tree)) {
+            EXPECT_TRUE(waitForProcessEnd(play, eventLimit)) << "the play never ended";
+        }
+        const pid_t game = gameIn(contentsOf(tree / "play.lock"));
+        started.push_back(game);
+        EXPECT_EQ(game != 0 && processRuns(game), c.plays) << contentsOf(tree / "play.lock");
+        if (!c.plays) {
+            EXPECT_EQ(contentsOf(tree / "play.lock"), stop);
+        }
+    }
+    // --stop leaves such a record of itself.
+    const fs::path tree = root.path() / "rebooted";
+    EXPECT_EQ(tool("--stop " + quoted(tree)).status, 0);
+    EXPECT_EQ(contentsOf(tree / "play.lock").rfind("stopped\n", 0), 0u)
+        << contentsOf(tree / "play.lock");
 }

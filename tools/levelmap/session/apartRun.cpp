@@ -70,6 +70,7 @@ int runApart(const std::string& logPath, const std::vector<std::string>& command
         return unusableBecause("cannot start " + command.front() + " apart");
     }
     if (apart == 0) {
+        ::close_range(3, ~0u, 0);
         const int nothing = ::open("/dev/null", O_RDWR);
         if (::setsid() < 0 || nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0 ||
             ::dup2(nothing, STDOUT_FILENO) < 0 || ::dup2(nothing, STDERR_FILENO) < 0) {

@@ -28,6 +28,8 @@ constexpr int startWatchMs = 500; // a game that ends within it did not start
 constexpr size_t longestLock = 8192;
 // coreutils' stdbuf library: preloaded, it makes the game's standard output line-buffered.
 const char* const lineBuffering = "/usr/libexec/coreutils/libstdbuf.so";
+const char* const bootId = "/proc/sys/kernel/random/boot_id";
+const char* const stoppedLine = "stopped\n";
 constexpr size_t longestLevel = 64 << 20; // bytes: far past any level the game plays
 
 // The build the tool runs from: its bin/ holds the game, its shaders and art lie beside it.
@@ -50,14 +52,23 @@ struct PlayTree {
     fs::path log() const { return root / "play.log"; }
 };
 
-// What a lock holds: the game, and the start of the play that started it.
+// What a lock holds: the game (none once the tree was stopped), the start of the play that
+// started it or of the stop, and the boot both count their start from.
 struct LockRecord {
-    ProcessIdentity game;
+    std::optional<ProcessIdentity> game;
     unsigned long long playStart = 0;
+    std::string boot;
 };
 
 std::string lockText(const LockRecord& record) {
-    return recordOf(record.game) + std::to_string(record.playStart) + "\n";
+    return (record.game ? recordOf(*record.game) : stoppedLine) + std::to_string(record.playStart) +
+           "\n" + record.boot + "\n";
+}
+
+// The kernel's id of this boot: process start times count from the boot.
+std::string thisBoot() {
+    const std::optional<std::string> id = readToolFile(bootId, longestLock);
+    return id && !id->empty() ? id->substr(0, id->find('\n')) : std::string("unknown");
 }
 
 std::optional<LockRecord> recordIn(const PlayTree& tree) {
@@ -66,14 +77,20 @@ std::optional<LockRecord> recordIn(const PlayTree& tree) {
     if (firstLine == std::string::npos) {
         return std::nullopt;
     }
-    const std::optional<ProcessIdentity> game = identityInRecord(text->substr(0, firstLine + 1));
     LockRecord record;
+    const std::string first = text->substr(0, firstLine + 1);
+    record.game = identityInRecord(first);
     std::istringstream rest(text->substr(firstLine + 1));
-    if (!game || !(rest >> record.playStart) || lockText({*game, record.playStart}) != *text) {
+    if ((!record.game && first != stoppedLine) || !(rest >> record.playStart >> record.boot) ||
+        lockText(record) != *text) {
         return std::nullopt;
     }
-    record.game = *game;
     return record;
+}
+
+// Whether the record is of a play or a stop that came after a play that started at playStart.
+bool cameLater(const LockRecord& record, unsigned long long playStart) {
+    return record.boot == thisBoot() && record.playStart > playStart;
 }
 
 // Whether the lock's game is the tree's own: the build's game, running from the tree's bin/.
@@ -103,11 +120,12 @@ int takeTurn(const PlayTree& tree) {
 
 // Empty when the recorded game is gone or was not the tree's; otherwise why it is still there.
 std::string endRecordedGame(const PlayTree& tree, const std::optional<LockRecord>& record) {
-    if (!record || !isTreesGame(record->game, tree) || endProcess(record->game, endLimitMs)) {
+    if (!record || !record->game || !isTreesGame(*record->game, tree) ||
+        endProcess(*record->game, endLimitMs)) {
         return std::string();
     }
     return "an earlier game in " + tree.root.string() + " does not end (process " +
-           std::to_string(record->game.pid) + ")";
+           std::to_string(record->game->pid) + ")";
 }
 
 // Why the tree cannot take a play, before anything is made: empty when it can.
@@ -233,8 +251,10 @@ int playApart(const PlayTree& tree, const std::optional<std::string>& level,
         return ToolStatus::unusable;
     }
     const std::optional<LockRecord> earlier = recordIn(tree);
-    // A play that started after this one, by the kernel's clock, plays its map already.
-    if (earlier && earlier->playStart > playStart && isTreesGame(earlier->game, tree)) {
+    // A play that started after this one, by the kernel's clock, plays its map already; a stop
+    // that came after it ended the session this play was asked for in.
+    if (earlier && cameLater(*earlier, playStart) &&
+        (!earlier->game || isTreesGame(*earlier->game, tree))) {
         return ToolStatus::fine;
     }
     if (!level) {
@@ -261,7 +281,7 @@ int playApart(const PlayTree& tree, const std::optional<std::string>& level,
         return ToolStatus::unusable;
     }
     started->executable = resolved(toolFolder() / "game");
-    why = writeToolFile(tree.lock(), lockText({*started, playStart}));
+    why = writeToolFile(tree.lock(), lockText({*started, playStart, thisBoot()}));
     if (!why.empty()) {
         say(log, why);
     }
@@ -274,7 +294,8 @@ int playApart(const PlayTree& tree, const std::optional<std::string>& level,
     // A game ended by a newer play, or closed at once, is no failure.
     const int again = takeTurn(tree);
     const std::optional<LockRecord> now = recordIn(tree);
-    const bool stillThisPlays = now && now->game.pid == game && now->playStart == playStart;
+    const bool stillThisPlays =
+        now && now->game && now->game->pid == game && now->playStart == playStart;
     if (stillThisPlays && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
         say(log, "the game ended as it started (" +
                      (WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
@@ -365,6 +386,7 @@ int playMap(const std::string& mapPath, const std::string& treePath) {
         return unusableBecause("cannot start the game apart");
     }
     if (apart == 0) {
+        ::close_range(3, ~0u, 0);
         const int nothing = ::open("/dev/null", O_RDONLY);
         const int said = ::memfd_create("staging", MFD_CLOEXEC);
         if (::setsid() < 0 || nothing < 0 || said < 0 || ::dup2(nothing, STDIN_FILENO) < 0 ||
@@ -394,7 +416,11 @@ int stopGame(const std::string& treePath) {
         return ToolStatus::fine;
     }
     const int turn = takeTurn(tree);
-    const std::string why = endRecordedGame(tree, recordIn(tree));
+    std::string why = endRecordedGame(tree, recordIn(tree));
+    // A play asked for before the stop that has yet to take its turn gives way to it.
+    if (why.empty()) {
+        why = writeToolFile(tree.lock(), lockText({std::nullopt, ownStart(), thisBoot()}));
+    }
     if (turn >= 0) {
         ::close(turn);
     }
