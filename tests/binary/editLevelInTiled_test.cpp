@@ -824,12 +824,11 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysFromItsCommandsMenuAndQuitsCleanlyWith
     // Two quick plays with that game playing: one game is left, the later one's, and no error.
     chooseFromCommands(tiled, playThisMap);
     chooseFromCommands(tiled, playThisMap);
-    const int last = gameOnceItPlays(first);
-    ASSERT_NE(last, 0) << "no new game";
     EXPECT_TRUE(waitForProcessEnd(first, startUpTimeout)) << "the first game plays on";
     for (int play : playsOf(workingMap())) {
         EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
     }
+    EXPECT_NE(gameOnceItPlays(first), 0) << "no new game";
     EXPECT_EQ(processesIn(playTree() / "bin").size(), 1u) << "not one game";
     EXPECT_EQ(display.waitForWindow("Error Executing Play this map", 0.0), 0u)
         << "Tiled shows an error for a game a newer one replaced";
