@@ -5,6 +5,11 @@
 #include <unistd.h>
 
 std::optional<long> peakKibibytesOf(const std::function<void()>& work) {
+    const std::optional<ChildCost> cost = costOf(work);
+    return cost ? std::optional<long>(cost->peakKibibytes) : std::nullopt;
+}
+
+std::optional<ChildCost> costOf(const std::function<void()>& work) {
     const pid_t child = fork();
     if (child < 0) {
         return std::nullopt;
@@ -20,5 +25,6 @@ std::optional<long> peakKibibytesOf(const std::function<void()>& work) {
         WEXITSTATUS(status) != 0) {
         return std::nullopt;
     }
-    return used.ru_maxrss;
+    const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+    return ChildCost{used.ru_maxrss, seconds(used.ru_utime) + seconds(used.ru_stime)};
 }

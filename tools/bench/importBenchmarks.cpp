@@ -114,9 +114,9 @@ std::string xmlLargestLayer() {
                   cells.substr(0, cells.size() - 2) + padding + "</data></layer>\n");
 }
 
-// As many objects as the import keeps, their names taking the rest of the file.
+// As many objects as the import keeps, each with the longest name it keeps.
 std::string xmlObjects() {
-    const std::string name(fillBytes / ImportLimits::mostObjects - 40, 'n');
+    const std::string name(ImportLimits::longestName, 'n');
     std::string objects;
     for (long long i = 0; i < ImportLimits::mostObjects; ++i) {
         objects += "<object name=\"" + name + "\" x=\"1\" y=\"2\"/>";

@@ -1,6 +1,7 @@
 // libFuzzer entry for the Tiled import: any map file, in either format, must give either the level
 // or one line that names the map, with nothing written; and a level it gives must be a rectangle
 // of codes 0 to 99 that the export writes, in both formats, and the import reads back as itself.
+#include "files/outputFile.h"
 #include "fuzzFolder.h"
 #include "level/levelWriter.h"
 #include "tiled/terrainTileset.h"

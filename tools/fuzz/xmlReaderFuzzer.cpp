@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 [[noreturn]] void fault(const std::string& what) {
@@ -27,20 +28,28 @@ struct Whole {
     int deepest = 0, depth = 0;
     long long elements = 0;
     int mostAttributes = 0;
-    bool declarations = false; // a DOCTYPE with an internal subset
+    int inScope = 0, mostInScope = 0; // namespace declarations
+    std::vector<int> declared;        // by each open element
+    bool declarations = false;        // a DOCTYPE with an internal subset
     xmlParserCtxt* context = nullptr;
 };
 
-void started(void* data, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**,
-             int attributes, int, const xmlChar**) {
+void started(void* data, const xmlChar*, const xmlChar*, const xmlChar*, int namespaces,
+             const xmlChar**, int attributes, int, const xmlChar**) {
     Whole& whole = *static_cast<Whole*>(data);
+    whole.declared.push_back(namespaces);
+    whole.inScope += namespaces;
+    whole.mostInScope = std::max(whole.mostInScope, whole.inScope);
     whole.deepest = std::max(whole.deepest, ++whole.depth);
     ++whole.elements;
     whole.mostAttributes = std::max(whole.mostAttributes, attributes);
 }
 
 void ended(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
-    --static_cast<Whole*>(data)->depth;
+    Whole& whole = *static_cast<Whole*>(data);
+    --whole.depth;
+    whole.inScope -= whole.declared.back();
+    whole.declared.pop_back();
 }
 
 // Called as the DOCTYPE's name and ids are read, just before its internal subset if it has one.
@@ -101,8 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Whole whole = wholeRead(text);
     const bool deep = whole.deepest > ImportLimits::deepestNesting;
     const bool many = whole.elements > ImportLimits::mostElements;
+    const bool namespaces = whole.mostInScope > ImportLimits::mostNamespaces;
     if (problem.empty()) {
-        if (!whole.wellFormed || deep || many || whole.declarations) {
+        if (!whole.wellFormed || deep || many || namespaces || whole.declarations) {
             fault("read whole, where libxml2 finds it " +
                   std::string(!whole.wellFormed ? "not well-formed" : "past a limit"));
         }
@@ -118,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (whole.wellFormed && text.find('\0') == std::string::npos) {
         const bool because = (holds(problem, "levels deep") && deep) ||
                              (holds(problem, "XML elements") && many) ||
+                             (holds(problem, "XML namespaces in scope") && namespaces) ||
                              (holds(problem, " attributes, ") &&
                               whole.mostAttributes > ImportLimits::mostAttributes) ||
                              (holds(problem, "DOCTYPE") && whole.declarations) ||

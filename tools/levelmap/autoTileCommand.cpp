@@ -1,5 +1,6 @@
 #include "autoTileCommand.h"
 
+#include "files/outputFile.h"
 #include "level/autoTile.h"
 #include "level/levelFile.h"
 #include "level/levelWriter.h"
@@ -20,6 +21,9 @@ size_t changedBlocks(const TileGrid& before, const TileGrid& after) {
 } // namespace
 
 int autoTileLevelFile(const std::string& levelPath) {
+    // Looked up before it is read, so the file written is the file read whatever the path
+    // names meanwhile.
+    const OutputFile output(levelPath);
     const LevelFile level = readLevelFile(levelPath);
     if (!level.error.empty()) {
         return unusableBecause(level.error);
@@ -28,7 +32,7 @@ int autoTileLevelFile(const std::string& levelPath) {
     const size_t changed = changedBlocks(level.grid, tiled);
     // A level the rules already agree with keeps its bytes, whatever its spacing.
     if (changed > 0) {
-        const std::string why = replaceFile(levelPath, formatLevel(tiled));
+        const std::string why = output.replace(formatLevel(tiled));
         if (!why.empty()) {
             return unusableBecause(why);
         }

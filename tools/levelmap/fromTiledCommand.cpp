@@ -6,13 +6,17 @@
 #include "tiled/tiledLevel.h"
 #include "toolStatus.h"
 
+#include <iostream>
+
 int levelFromTiled(const std::string& mapPath, const std::string& levelPath,
                    const std::vector<float>& frameTimes) {
-    const LevelFile level = levelOfMap(mapPath);
+    const LevelOfMap read = levelAndObjectsOfMap(mapPath);
+    const LevelFile& level = read.level;
     if (!level.error.empty()) {
         return unusableBecause(level.error);
     }
-    const std::string notOutput = whyNotOutput(levelPath, OutputKind::level, {mapPath});
+    const OutputFile output(levelPath);
+    const std::string notOutput = whyNotOutput(output, OutputKind::level, {mapPath});
     if (!notOutput.empty()) {
         return unusableBecause(notOutput);
     }
@@ -23,9 +27,12 @@ int levelFromTiled(const std::string& mapPath, const std::string& levelPath,
         return unusableBecause(mapPath + ": " + noReport + "; " + levelPath +
                                " was left as it was");
     }
-    const std::string failure = replaceFile(levelPath, formatLevel(level.grid));
+    const std::string failure = output.replace(formatLevel(level.grid));
     if (!failure.empty()) {
         return unusableBecause(failure);
+    }
+    if (!read.notice.empty()) {
+        std::cerr << read.notice << std::endl;
     }
     return reportOnWrittenLevel(levelPath, frameTimes);
 }

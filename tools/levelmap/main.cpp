@@ -54,6 +54,8 @@ const Mode modes[] = {
      "writes a Tiled map of a level"},
     {"--markers-from", "levelmap --to-tiled LEVEL MAP [TILESET] --markers-from OLD",
      "the same, with OLD's markers"},
+    {"--route-from", "levelmap --to-tiled LEVEL MAP [TILESET] --route-from ROUTE.json",
+     "the same, with the route the check found"},
     {"--from-tiled", "levelmap [--frame-time SECONDS] --from-tiled MAP LEVEL",
      "writes a map's level, reports on it"},
     {"--autotile", "levelmap --autotile LEVEL", "picks each block's tile anew"},
@@ -158,12 +160,22 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "--legend") {
         return drawLegend(args[1]);
     }
-    // --markers-from OLD comes last, after the tileset when one is named.
-    const bool keepsMarkers = args.size() >= 5 && args[args.size() - 2] == "--markers-from";
-    const size_t toTiledArgs = args.size() - (keepsMarkers ? 2 : 0);
+    // --markers-from OLD and --route-from ROUTE come last, in either order, after the tileset
+    // when one is named.
+    std::string markersFrom, routeFrom;
+    size_t toTiledArgs = args.size();
+    while (toTiledArgs >= 5) {
+        const std::string& option = args[toTiledArgs - 2];
+        std::string& named = option == "--markers-from" ? markersFrom : routeFrom;
+        if ((option != "--markers-from" && option != "--route-from") || !named.empty()) {
+            break;
+        }
+        named = args[toTiledArgs - 1];
+        toTiledArgs -= 2;
+    }
     if ((toTiledArgs == 3 || toTiledArgs == 4) && args[0] == "--to-tiled") {
         return levelToTiled(args[1], args[2], toTiledArgs == 4 ? args[3] : defaultTileset,
-                            keepsMarkers ? args.back() : "");
+                            markersFrom, routeFrom);
     }
     if (args.size() == 2 && args[0] == "--autotile") {
         return autoTileLevelFile(args[1]);

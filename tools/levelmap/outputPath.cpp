@@ -1,23 +1,21 @@
 #include "outputPath.h"
 
+#include "files/textFile.h"
 #include "tiled/tiledFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include <sys/stat.h>
-
-namespace fs = std::filesystem;
+#include <unistd.h>
 
 namespace {
 // ---- Tuning ---------------------------------------------------------------------------------
 const std::string pngSignature = "\x89PNG\r\n\x1a\n";
 // A level is told by its first bytes: digits and the spaces and line ends between them.
-constexpr std::streamsize levelBytesLooked = 1 << 20;
+constexpr size_t levelBytesLooked = 1 << 20;
 
 const char* nameOf(OutputKind kind) {
     switch (kind) {
@@ -29,21 +27,6 @@ const char* nameOf(OutputKind kind) {
         return "a PNG picture";
     }
     return "";
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    if (a.empty() || b.empty()) {
-        return false;
-    }
-    struct stat first {
-    }, second{};
-    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    }
-    std::error_code noA, noB;
-    const fs::path resolvedA = fs::weakly_canonical(fs::absolute(a, noA), noA);
-    const fs::path resolvedB = fs::weakly_canonical(fs::absolute(b, noB), noB);
-    return !noA && !noB && resolvedA == resolvedB;
 }
 
 bool looksLikeLevel(const std::string& start) {
@@ -78,32 +61,35 @@ std::string foundIn(const std::string& path, const std::string& start, OutputKin
 }
 } // namespace
 
-std::string whyNotOutput(const std::string& output, OutputKind kind,
+std::string whyNotOutput(const OutputFile& output, OutputKind kind,
                          const std::vector<std::string>& inputs) {
     const std::string untouched = "; nothing was written";
+    const std::string& path = output.path();
     for (const std::string& input : inputs) {
-        if (sameFile(output, input)) {
-            return output + ": is the same file as " + input +
+        struct stat read {};
+        if (::stat(input.c_str(), &read) == 0 && output.isFile(read)) {
+            return path + ": is the same file as " + input +
                    ", which it is to be made from: name another file for " + nameOf(kind) +
                    untouched;
         }
     }
-    struct stat entry {};
-    if (::stat(output.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_size == 0) {
+    if (!output.holdsPlainFile()) {
         return std::string();
     }
-    std::ifstream in(output, std::ios::binary);
-    if (!in) {
-        return output + ": cannot be read to tell what it holds (" + std::strerror(errno) + ")" +
+    const int fd = output.openForReading();
+    std::string start;
+    const bool read = fd >= 0 && readOpenFile(fd, levelBytesLooked, start);
+    const int readError = errno;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!read) {
+        return path + ": cannot be read to tell what it holds (" + std::strerror(readError) + ")" +
                untouched;
     }
-    std::string start(static_cast<size_t>(levelBytesLooked), '\0');
-    in.read(start.data(), levelBytesLooked);
-    start.resize(static_cast<size_t>(in.gcount()));
-    if (holds(output, start, kind)) {
+    if (start.empty() || holds(path, start, kind)) {
         return std::string();
     }
-    return output + ": holds " + foundIn(output, start, kind) + ", and levelmap puts " +
-           nameOf(kind) + " only in place of one: name another file, or move that one aside" +
-           untouched;
+    return path + ": holds " + foundIn(path, start, kind) + ", and levelmap puts " + nameOf(kind) +
+           " only in place of one: name another file, or move that one aside" + untouched;
 }

@@ -70,6 +70,10 @@ std::vector<PlayMarker> playFromHereMarkers(const std::vector<TiledObjectLayer>&
     return markers;
 }
 
+CellPlace cellPlaceOf(MapPoint point) {
+    return {point.x / TerrainSheet::tilePixels, point.y / TerrainSheet::tilePixels};
+}
+
 LevelCell cellUnder(MapPoint point) {
     return {int(std::floor(point.x / TerrainSheet::tilePixels)),
             int(std::ceil(point.y / TerrainSheet::tilePixels)) - 1};

@@ -7,10 +7,10 @@
 #include <vector>
 
 // Where a designer asks a play-through to start: an object on a map's object layer named
-// "play from here", which the export adds empty. A point marks where the player's feet go; a
-// rectangle (or a tile object) stands the player's feet on the middle of its bottom edge. Each is
-// taken where Tiled draws it: moved by its layer's and groups' offsets and turned with its
-// rotation. Hidden markers, and markers on hidden layers, do not count.
+// "play from here", which the export adds empty. A point marks where the player's feet go (the
+// middle of its box's bottom edge); a rectangle (or a tile object) puts them on the middle of its
+// bottom edge. Each is taken where Tiled draws it: moved by its layer's and groups' offsets and
+// turned with its rotation. Hidden markers, and markers on hidden layers, do not count.
 struct MapPoint {
     double x, y; // map px
 };
@@ -27,6 +27,10 @@ MapPoint feetOf(const TiledObject& object, const TiledObjectLayer& layer);
 // Layers view up, the objects of each in the order Tiled keeps them. The first is the one played
 // from.
 std::vector<PlayMarker> playFromHereMarkers(const std::vector<TiledObjectLayer>& objectLayers);
+
+// A point of the map counted in the level's cells: one map tile a cell, whatever the game's
+// spacing of columns.
+CellPlace cellPlaceOf(MapPoint point);
 
 // The cell a point of the map lies in; a point on a cell's bottom edge stands on the cell below,
 // so it belongs to the one above. The point must lie on the map (see offMap).

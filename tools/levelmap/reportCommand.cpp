@@ -1,9 +1,8 @@
 #include "reportCommand.h"
 
+#include "files/oneLine.h"
+#include "files/textHash.h"
 #include "level/levelFile.h"
-#include "level/levelWriter.h"
-#include "level/oneLine.h"
-#include "level/textHash.h"
 #include "outputPath.h"
 #include "report/blockBuffersOff.h"
 #include "report/levelPictures.h"
@@ -128,7 +127,7 @@ std::string cannotWritePicture(const fs::path& path) {
     if (onSystemFilesystem(path)) {
         return cannotBecause(path, "it is on a filesystem of the system's own files");
     }
-    return whyNotReplaceable(path.string());
+    return OutputFile(path.string()).problem();
 }
 
 // Empty when the hidden GL context is made; otherwise why not, in the words the GL set-up says.
@@ -155,9 +154,9 @@ std::string whyReportCannotRun(const std::string& levelPath,
     }
     const fs::path picture = picturePathFor(levelPath, mapPath);
     std::string noPlace = cannotWritePicture(picture);
-    noPlace = noPlace.empty()
-                  ? whyNotOutput(picture, OutputKind::picture, {levelPath, terrainSheet})
-                  : noPlace;
+    noPlace = noPlace.empty() ? whyNotOutput(OutputFile(picture.string()), OutputKind::picture,
+                                             {levelPath, terrainSheet})
+                              : noPlace;
     return noPlace.empty() ? whyNoGlContext() : noPlace;
 }
 
@@ -166,11 +165,12 @@ int drawLegend(const std::string& path) {
     if (sheet.empty()) {
         return unusableBecause(sheetUnreadable());
     }
-    const std::string notOutput = whyNotOutput(path, OutputKind::picture, {terrainSheet});
+    const OutputFile output(path);
+    const std::string notOutput = whyNotOutput(output, OutputKind::picture, {terrainSheet});
     if (!notOutput.empty()) {
         return unusableBecause(notOutput);
     }
-    const std::string failure = drawTileLegend(sheet).writePng(path);
+    const std::string failure = drawTileLegend(sheet).writePng(output);
     return failure.empty() ? ToolStatus::fine : unusableBecause(failure);
 }
 
@@ -222,7 +222,10 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
                          : drawSearchMap(level.grid, *world, sheet, report.reached, report.stuck);
     std::error_code noFolder;
     fs::create_directories(picturePath.parent_path(), noFolder);
-    const std::string failure = picture.writePng(picturePath.string());
+    // Checked again on the file held for the write: the check before the search named a path.
+    const OutputFile output(picturePath.string());
+    std::string failure = whyNotOutput(output, OutputKind::picture, {levelPath, terrainSheet});
+    failure = failure.empty() ? picture.writePng(output) : failure;
     const int status = report.allHold() ? ToolStatus::fine : ToolStatus::notPlayable;
     if (!failure.empty()) {
         if (late == LateFailure::refuses) {

@@ -10,12 +10,14 @@
 #include "report/levelCells.h"
 #include "report/startRoom.h"
 #include "sceneStart.h"
+#include "tiled/terrainTileset.h"
 #include "tiled/tiledLevel.h"
 #include "toolStatus.h"
 
 #include <cmath>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 namespace {
 std::string markerName(const std::vector<PlayMarker>& markers) {
@@ -36,9 +38,58 @@ int widthOf(const TileGrid& grid) {
     return grid.empty() ? 0 : int(grid.front().size());
 }
 
-// Empty, with the level shifted so that the first marker's cell stands at the player's start,
-// when that marker lies on the level and leaves the player room there; otherwise why not.
-std::string shiftedToMarker(const std::vector<PlayMarker>& markers, TileGrid& grid) {
+// "centred 8 px right of the marker, its feet 1 px above it (map px)": where the start puts the
+// player's box when the cell lands in the start cell, against the marker, to a tenth of a px.
+std::string placeAgainst(LevelCell cell, const PlayMarker& marker) {
+    const CellPlace feet = feetWhenShifted(cell), wanted = cellPlaceOf(marker.feet);
+    auto px = [](double cells) {
+        return std::round(std::abs(cells) * TerrainSheet::tilePixels * 10.0) / 10.0;
+    };
+    auto away = [&](double cells, const char* less, const char* more) {
+        std::ostringstream text;
+        text << px(cells) << " px " << (cells < 0 ? less : more);
+        return text.str();
+    };
+    const double across = feet.column - wanted.column, down = feet.row - wanted.row;
+    const std::string centre =
+        px(across) == 0 ? "on the marker" : away(across, "left of", "right of") + " the marker";
+    const std::string height = px(down) == 0 ? "on its y" : away(down, "above", "below") + " it";
+    return "centred " + centre + ", its feet " + height + " (map px)";
+}
+
+// Where the player starts for a marker: the level moved by whole cells so that the box stands
+// nearest the marker, or at the next place within a cell of it where the nearest would put the
+// box into a block. The block is the one in the way at the nearest place when none is clear.
+struct MarkerStart {
+    std::optional<LevelCell> cell;
+    LevelCell nearest, block;
+};
+
+MarkerStart startFor(const PlayMarker& marker, const TileGrid& grid) {
+    const LevelCell start = startCell();
+    MarkerStart found{std::nullopt, {0, 0}, {0, 0}};
+    bool first = true;
+    // A marker on the map has each of these within a cell of the level's edges.
+    for (const LevelCell cell : shiftsAround(cellPlaceOf(marker.feet))) {
+        const std::optional<LevelCell> block = blockInThePlayersWay(shiftedToStart(grid, cell));
+        if (!block) {
+            found.cell = cell;
+            return found;
+        }
+        if (first) {
+            found.nearest = cell;
+            found.block = {block->column + cell.column - start.column,
+                           block->row + cell.row - start.row};
+            first = false;
+        }
+    }
+    return found;
+}
+
+// Empty, with the level shifted to the first marker, when that marker lies on the level and
+// leaves the player room near it; otherwise why not.
+std::string shiftedToMarker(const std::vector<PlayMarker>& markers, TileGrid& grid,
+                            LevelCell& placed) {
     const PlayMarker& marker = markers.front();
     const int width = widthOf(grid), height = int(grid.size());
     const std::string off = offMap(marker.feet, width, height);
@@ -46,18 +97,18 @@ std::string shiftedToMarker(const std::vector<PlayMarker>& markers, TileGrid& gr
         return markerName(markers) + (marker.name.empty() ? "" : " (\"" + marker.name + "\")") +
                " lies " + off + ": move it onto the map";
     }
-    const LevelCell cell = cellUnder(marker.feet), start = startCell();
-    TileGrid shifted = shiftedToStart(grid, cell);
-    const std::optional<LevelCell> block = blockInThePlayersWay(shifted);
-    if (block) {
-        const LevelCell inLevel{block->column + cell.column - start.column,
-                                block->row + cell.row - start.row};
+    const MarkerStart start = startFor(marker, grid);
+    if (!start.cell) {
         return markerName(markers) + " " + markerText(marker, width, height) +
                " leaves the player no room: its box (" + bodySize() +
-               " world px, standing on the marker) overlaps the block at " +
-               cellName(inLevel.row, inLevel.column) + "; move the marker into open space";
+               " world px) overlaps the block at " + cellName(start.block.row, start.block.column) +
+               " where the level's whole cells put it nearest the marker (" +
+               placeAgainst(start.nearest, marker) +
+               "), and a block at every other place within a cell of it; move the marker into "
+               "open space";
     }
-    grid = std::move(shifted);
+    grid = shiftedToStart(grid, *start.cell);
+    placed = *start.cell;
     return std::string();
 }
 
@@ -87,22 +138,27 @@ int stage(const std::string& mapPath, const std::string& levelPath, bool fromMar
     if (!read.level.error.empty()) {
         return unusableBecause(read.level.error);
     }
-    const std::string notOutput = whyNotOutput(levelPath, OutputKind::level, {mapPath});
+    const OutputFile output(levelPath);
+    const std::string notOutput = whyNotOutput(output, OutputKind::level, {mapPath});
     if (!notOutput.empty()) {
         return unusableBecause(notOutput);
     }
     TileGrid grid = autoTile(read.level.grid);
     const std::vector<PlayMarker> markers =
         fromMarker ? playFromHereMarkers(read.objectLayers) : std::vector<PlayMarker>();
+    LevelCell placed{0, 0};
     if (!markers.empty()) {
-        const std::string refused = shiftedToMarker(markers, grid);
+        const std::string refused = shiftedToMarker(markers, grid, placed);
         if (!refused.empty()) {
             return unusableBecause(mapPath + ": " + refused);
         }
     }
-    const std::string failure = replaceFile(levelPath, formatLevel(grid));
+    const std::string failure = output.replace(formatLevel(grid));
     if (!failure.empty()) {
         return unusableBecause(failure);
+    }
+    if (!read.notice.empty()) {
+        std::cerr << read.notice << std::endl;
     }
     if (markers.size() > 1) {
         noticeOthers(mapPath, markers, read.level.grid);
@@ -111,7 +167,10 @@ int stage(const std::string& mapPath, const std::string& levelPath, bool fromMar
         std::cout << "Playing from the \"" << TiledLevelLayers::playFromHere << "\" marker "
                   << printable(markerText(markers.front(), widthOf(read.level.grid),
                                           int(read.level.grid.size())))
-                  << ": the level is shifted there, the game unchanged." << std::endl;
+                  << ": the level is moved by whole cells, so the player's box starts "
+                  << placeAgainst(placed, markers.front())
+                  << ", the nearest place that leaves it clear of blocks; the game is unchanged."
+                  << std::endl;
     }
     return ToolStatus::fine;
 }

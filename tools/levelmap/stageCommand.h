@@ -10,9 +10,13 @@
 int stageLevelOfMap(const std::string& mapPath, const std::string& levelPath);
 
 // levelmap --stage-from-here MAP LEVEL: as --stage, from the map's "play from here" marker when
-// it holds one that counts (see playMarker.h; saying so in one line on standard output), from the
-// start otherwise: the level is written shifted so that the marker's cell stands at the player's
-// fixed start. A marker off the map, or one where the player's box would overlap a block, is
-// refused. Of several markers the first in the map's file is used, and one notice on standard
-// error names it and the others.
+// it holds one that counts (see playMarker.h), from the start otherwise. The game always starts
+// the player at one place, so the level is written moved by whole cells under it: the player's
+// box starts centred as near the marker's x, and its feet as near the marker's y, as the cells
+// allow (within half a cell each way), or, where that would put the box into a block, at the next
+// such place on the marker's other side (within a cell); it falls from there to whatever lies
+// below. One line on standard output says how far from the marker, in map px, the box starts. A
+// marker off the map, or one where the box would overlap a block at all four places, is refused,
+// naming the block in the way at the nearest. Of several markers the first in the map's file is
+// used, and one notice on standard error names it and the others.
 int stageLevelToPlayFromHere(const std::string& mapPath, const std::string& levelPath);

@@ -1,11 +1,12 @@
 #include "tiledRulesCommand.h"
 
+#include "files/textFile.h"
+#include "files/textHash.h"
 #include "level/autoTileRules.h"
-#include "level/levelWriter.h"
-#include "level/textHash.h"
 #include "outputPath.h"
 #include "tiled/terrainTileset.h"
 #include "tiled/tiledFile.h"
+#include "tiled/tmxFormat.h"
 #include "toolStatus.h"
 
 #include <algorithm>
@@ -13,11 +14,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -31,37 +34,14 @@ const char* const rulesListName = "rules.txt";
 const char* const rulesListMark = "# Written by levelmap --tiled-rules";
 // What the tool's own rules.txt says below its first line, which carries this text's checksum.
 const std::string rulesListBody = std::string(ruleMapName) + "\n";
-// The whole file as levelmap wrote it before its first line carried a checksum.
-const std::string uncheckedRulesList =
-    std::string(rulesListMark) + ": the auto-tiler's rules.\n" + rulesListBody;
+// A rules file lists a rule map or a few: anything longer is none Tiled's AutoMapping reads.
+constexpr long long mostRulesListBytes = 1000 * 1000;
 const char* const terrainLayer = "terrain"; // the one tile layer of the level tool's maps
-// Tiled marks a rule's region with any tile; the sheet's first one will do.
+// Tiled marks a rule's region with any tile; the sheet's first one will do. The sheet is the
+// rule map's only tileset, so its first tile's global id is 1.
 constexpr unsigned int regionMark = 1;
 
 using Layer = std::vector<unsigned int>; // global tile ids, row by row; 0 is empty
-
-std::string xmlEscaped(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
 
 // The rule map as Tiled's AutoMapping reads it: a cell may hold one of the codes its input
 // layers hold there (Tiled lets a rule list them one layer each), or anything but those its
@@ -90,50 +70,29 @@ public:
         }
     }
 
+    // Layers are matched to the level's by name: input_ and inputnot_ layers to read it by,
+    // output_ to write to it. No comment before the map: Tiled's AutoMapping then finds no rules
+    // in it.
     std::string text(const std::string& tilesetSource) const {
-        // No comment before the map: Tiled's AutoMapping then finds no rules in it.
-        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        const size_t layerCount = 2 + included.size() + excluded.size();
-        xml +=
-            "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
-            std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" tilewidth=\"" +
-            std::to_string(TerrainSheet::tilePixels) + "\" tileheight=\"" +
-            std::to_string(TerrainSheet::tilePixels) + "\" infinite=\"0\" nextlayerid=\"" +
-            std::to_string(layerCount + 1) + "\" nextobjectid=\"1\">\n";
+        MapToWrite map(width, height, TerrainSheet::tilePixels, TerrainSheet::tilePixels,
+                       regionMark, tilesetSource);
         // The level's outside is open air, as it is to the auto-tiler.
-        xml += " <properties>\n"
-               "  <property name=\"MatchOutsideMap\" type=\"bool\" value=\"true\"/>\n"
-               " </properties>\n";
-        xml += " <tileset firstgid=\"1\" source=\"" + xmlEscaped(tilesetSource) + "\"/>\n";
-        int id = 0;
-        xml += layerText(++id, "regions", regions);
+        map.setMatchOutsideMap(true);
+        map.addTileLayer("regions", regions);
         for (const Layer& layer : included) {
-            xml += layerText(++id, std::string("input_") + terrainLayer, layer);
+            map.addTileLayer(std::string("input_") + terrainLayer, layer);
         }
         for (const Layer& layer : excluded) {
-            xml += layerText(++id, std::string("inputnot_") + terrainLayer, layer);
+            map.addTileLayer(std::string("inputnot_") + terrainLayer, layer);
         }
-        xml += layerText(++id, std::string("output_") + terrainLayer, output);
-        return xml + "</map>\n";
+        map.addTileLayer(std::string("output_") + terrainLayer, output);
+        return tmxText(map);
     }
 
 private:
     size_t cellCount() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
     size_t cellAt(int row, int column) const {
         return static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
-    }
-
-    std::string layerText(int id, const std::string& name, const Layer& layer) const {
-        std::string xml = " <layer id=\"" + std::to_string(id) + "\" name=\"" + name +
-                          "\" width=\"" + std::to_string(width) + "\" height=\"" +
-                          std::to_string(height) + "\">\n  <data encoding=\"csv\">\n";
-        for (size_t at = 0; at < layer.size(); ++at) {
-            xml += std::to_string(layer[at]);
-            xml += at + 1 == layer.size()                       ? "\n"
-                   : (at + 1) % static_cast<size_t>(width) == 0 ? ",\n"
-                                                                : ",";
-        }
-        return xml + "  </data>\n </layer>\n";
     }
 
     int width, height;
@@ -173,16 +132,14 @@ std::string rulesListHeader(const std::string& body) {
            "): the auto-tiler's rules. A file changed below this line is left as it is.\n";
 }
 
-// Whether rules.txt is as this tool wrote it, by this version or an earlier one; a file changed
-// since is the designer's.
+// Whether rules.txt is as this tool wrote it; a file changed since is the designer's.
 bool asWrittenHere(const std::string& rulesText) {
     const size_t lineEnd = rulesText.find('\n');
     if (lineEnd == std::string::npos) {
         return false;
     }
     const std::string body = rulesText.substr(lineEnd + 1);
-    return rulesText.compare(0, lineEnd + 1, rulesListHeader(body)) == 0 ||
-           rulesText == uncheckedRulesList;
+    return rulesText.compare(0, lineEnd + 1, rulesListHeader(body)) == 0;
 }
 
 bool markedHere(const std::string& rulesText) {
@@ -205,31 +162,38 @@ bool namesRuleMap(const std::string& rulesText) {
 }
 
 // Empty, with the file's bytes in text, when rules.txt is missing or a plain file that can be
-// read; otherwise what it is, in one line.
-std::string readRulesList(const std::string& path, bool& exists, std::string& text) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    exists = fs::exists(status);
+// read; otherwise what it is, in one line. What is read is the file that will be replaced.
+std::string readRulesList(const OutputFile& list, bool& exists, std::string& text) {
+    const std::string& path = list.path();
+    struct stat entry {};
+    exists = ::stat(path.c_str(), &entry) == 0;
     if (!exists) {
-        return error && error != std::errc::no_such_file_or_directory
-                   ? path + ": cannot be looked at: " + error.message()
-                   : std::string();
+        return errno == ENOENT ? std::string()
+                               : path + ": cannot be looked at: " + std::strerror(errno);
     }
-    if (!fs::is_regular_file(status)) {
+    if (!S_ISREG(entry.st_mode)) {
         return path + ": " +
-               (fs::is_directory(status) ? "a folder" : "something else (a device or a pipe)") +
+               (S_ISDIR(entry.st_mode) ? "a folder" : "something else (a device or a pipe)") +
                " where Tiled looks for the rules file, so nothing was written; move it aside "
                "and run this again";
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream read;
-    read << in.rdbuf();
-    if (!in || in.bad()) {
+    if (entry.st_size > mostRulesListBytes) {
+        return path + ": its " + std::to_string(entry.st_size) + " bytes are more than the " +
+               std::to_string(mostRulesListBytes) +
+               " a rules file may take, so nothing was written; move it aside and run this again";
+    }
+    const int fd = list.openForReading();
+    const auto unreadable = [&] {
         return path + ": cannot be read (" + std::strerror(errno) +
                "), so nothing was written; make it readable, or move it aside, and run this again";
+    };
+    if (fd < 0) {
+        return unreadable();
     }
-    text = read.str();
-    return std::string();
+    const bool read = readOpenFile(fd, static_cast<size_t>(mostRulesListBytes), text);
+    const std::string why = read ? std::string() : unreadable();
+    ::close(fd);
+    return why;
 }
 } // namespace
 
@@ -255,10 +219,11 @@ int writeTiledRules(const std::string& folder, const std::string& tilesetPath) {
     }
     const std::string mapPath = (folderPath / ruleMapName).string();
     const std::string rulesPath = (folderPath / rulesListName).string();
-    // Every refusal is decided before either file is written.
+    // Every refusal is decided before either file is written, on the files that will be.
+    const OutputFile ruleMap(mapPath), rulesList(rulesPath);
     bool exists = false;
     std::string rules;
-    const std::string unreadable = readRulesList(rulesPath, exists, rules);
+    const std::string unreadable = readRulesList(rulesList, exists, rules);
     if (!unreadable.empty()) {
         return unusableBecause(unreadable);
     }
@@ -270,27 +235,23 @@ int writeTiledRules(const std::string& folder, const std::string& tilesetPath) {
             " to it and run this again, or move it aside and "
             "run this again");
     }
-    const std::string notRuleMap = whyNotOutput(mapPath, OutputKind::tiledMap, {tilesetPath});
+    const std::string notRuleMap = whyNotOutput(ruleMap, OutputKind::tiledMap, {tilesetPath});
     if (!notRuleMap.empty()) {
         return unusableBecause(notRuleMap);
     }
-    std::vector<std::string> written = {mapPath};
-    if (writeRules) {
-        written.push_back(rulesPath);
-    }
-    for (const std::string& path : written) {
-        const std::string unwritable = whyNotReplaceable(path);
-        if (!unwritable.empty()) {
+    for (const OutputFile* file : {&ruleMap, &rulesList}) {
+        const std::string unwritable = file->problem();
+        if ((file == &ruleMap || writeRules) && !unwritable.empty()) {
             return unusableBecause(unwritable + "; nothing in " + folder + " was written");
         }
     }
     const std::string source = tilesetFile.lexically_relative(folderPath).string();
-    std::string failure = replaceFile(mapPath, RuleMap(autoTileRules()).text(source));
+    std::string failure = ruleMap.replace(RuleMap(autoTileRules()).text(source));
     if (!failure.empty()) {
         return unusableBecause(failure);
     }
     // Only a failure of the disk itself can stop this one now; the line then says what is new.
-    failure = writeRules ? replaceFile(rulesPath, rulesListHeader(rulesListBody) + rulesListBody)
+    failure = writeRules ? rulesList.replace(rulesListHeader(rulesListBody) + rulesListBody)
                          : std::string();
     if (!failure.empty()) {
         return unusableBecause(failure + "; " + mapPath + " is new already");

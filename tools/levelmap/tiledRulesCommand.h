@@ -11,8 +11,9 @@
 // or one the tool never wrote, is the designer's: it is never replaced; when it lists the rule
 // map already, the rule map alone is written (one line on standard error says so of a file the
 // tool once wrote), otherwise nothing is. A FOLDER that is missing, a file or a loop of links, a
-// tileset that is not the terrain sheet's, a rules.txt that is a folder or cannot be read, the
-// designer's rules.txt that does not list the rule map, a rule map path holding anything but a
-// Tiled map, or a file that cannot be replaced (read-only, a folder) gives one line on standard
-// error and the status 2, decided before either file is written. Needs no display.
+// tileset that is not the terrain sheet's, a rules.txt that is a folder, a pipe, past a megabyte
+// or unreadable, the designer's rules.txt that does not list the rule map, a rule map path
+// holding anything but a Tiled map, or a file that cannot be replaced (read-only, a folder) gives
+// one line on standard error and the status 2, decided before either file is written. Needs no
+// display.
 int writeTiledRules(const std::string& folder, const std::string& tilesetPath);

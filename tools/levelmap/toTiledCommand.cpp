@@ -1,9 +1,9 @@
 #include "toTiledCommand.h"
 
 #include "level/levelFile.h"
-#include "level/levelWriter.h"
 #include "outputPath.h"
 #include "playMarker.h"
+#include "tiled/routeLayer.h"
 #include "tiled/tiledFile.h"
 #include "tiled/tiledLevel.h"
 #include "tiled/tmjFormat.h"
@@ -24,7 +24,8 @@ std::string relativeTo(const std::string& mapPath, const std::string& tilesetPat
 } // namespace
 
 int levelToTiled(const std::string& levelPath, const std::string& mapPath,
-                 const std::string& tilesetPath, const std::string& markersFrom) {
+                 const std::string& tilesetPath, const std::string& markersFrom,
+                 const std::string& routeFrom) {
     const std::string extension = fs::path(mapPath).extension().string();
     const bool xml = extension == ".tmx";
     if (!xml && extension != ".tmj" && extension != ".json") {
@@ -38,23 +39,38 @@ int levelToTiled(const std::string& levelPath, const std::string& mapPath,
     if (!level.error.empty()) {
         return unusableBecause(level.error);
     }
-    LevelAsMap asMap = mapOfLevel(level.grid, relativeTo(mapPath, tilesetPath));
+    std::optional<std::vector<MapObjectToWrite>> route;
+    if (!routeFrom.empty()) {
+        RouteLayer read =
+            routeLayerFrom(routeFrom, TerrainSheet::tilePixels, TerrainSheet::tilePixels);
+        if (!read.problem.empty()) {
+            return unusableBecause(read.problem);
+        }
+        route = std::move(read.objects);
+    }
+    // The earlier map is read for its markers before it is replaced: it may be the map written.
+    const KeptMarkers kept = markersFrom.empty() ? KeptMarkers() : markersToKeep(markersFrom);
+    const LevelAsMap asMap =
+        mapOfLevel(level.grid, relativeTo(mapPath, tilesetPath), kept.objects, route);
     if (!asMap.error.empty()) {
         return unusableBecause(levelPath + ": " + asMap.error);
     }
-    const std::string notOutput =
-        whyNotOutput(mapPath, OutputKind::tiledMap, {levelPath, tilesetPath});
+    const OutputFile output(mapPath);
+    std::vector<std::string> inputs = {levelPath, tilesetPath};
+    if (!routeFrom.empty()) {
+        inputs.push_back(routeFrom);
+    }
+    const std::string notOutput = whyNotOutput(output, OutputKind::tiledMap, inputs);
     if (!notOutput.empty()) {
         return unusableBecause(notOutput);
     }
-    if (!markersFrom.empty()) {
-        KeptMarkers kept = markersToKeep(markersFrom);
-        if (!kept.problem.empty()) {
-            std::cerr << "levelmap: " << printable(kept.problem + ": its markers are not put back")
-                      << std::endl;
-        }
-        asMap.map.designerObjects = std::move(kept.objects);
+    const std::string failure = output.replace(xml ? tmxText(asMap.map) : tmjText(asMap.map));
+    if (!failure.empty()) {
+        return unusableBecause(failure);
     }
-    const std::string failure = replaceFile(mapPath, xml ? tmxText(asMap.map) : tmjText(asMap.map));
-    return failure.empty() ? ToolStatus::fine : unusableBecause(failure);
+    if (!kept.problem.empty()) {
+        std::cerr << "levelmap: " << printable(kept.problem + ": its markers are not put back")
+                  << std::endl;
+    }
+    return ToolStatus::fine;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/oneLine.h"
+#include "files/oneLine.h"
 
 #include <iostream>
 #include <string>

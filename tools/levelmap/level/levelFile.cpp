@@ -1,33 +1,40 @@
 #include "levelFile.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include "files/textFile.h"
+#include "tiled/importLimits.h"
 
-namespace fs = std::filesystem;
+#include <algorithm>
+#include <sstream>
 
 LevelFile readLevelFile(const std::string& path) {
     LevelFile level;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) {
-        level.error = path + ": no such file";
+    std::string text;
+    const std::string unreadable =
+        readTextFile(path, ImportLimits::mostLevelBytes, "a level of the largest size takes", text);
+    if (!unreadable.empty()) {
+        level.error = path + ": " + unreadable;
         return level;
     }
-    if (fs::is_directory(status)) {
-        level.error = path + ": is a directory, not a level file";
-        return level;
-    }
-    std::ifstream in(path);
-    if (!in) {
-        level.error = path + ": cannot be read";
-        return level;
-    }
-    level.grid = parseTileCodes(in);
-    if (level.grid.empty() || level.grid.front().empty()) {
+    // The first row sets the width, as the game reads it, and every line is a row: the size is
+    // known before the rows are built, each of which costs its own memory even when empty.
+    std::istringstream firstLine(text.substr(0, text.find('\n')));
+    const TileGrid first = parseTileCodes(firstLine);
+    if (first.empty() || first.front().empty()) {
         level.error = path + ": no tile codes on its first line, so it is no level";
-        level.grid.clear();
+        return level;
     }
+    const long long width = static_cast<long long>(first.front().size());
+    const long long height =
+        std::count(text.begin(), text.end(), '\n') + (text.back() == '\n' ? 0 : 1);
+    // Each side is at most the file's bytes, so the product cannot overflow.
+    if (width * height > ImportLimits::mostTiles) {
+        level.error = path + ": a level of " + std::to_string(width) + " x " +
+                      std::to_string(height) + " tiles, more than the " +
+                      std::to_string(ImportLimits::mostTiles) + " tiles a level may hold";
+        return level;
+    }
+    std::istringstream in(std::move(text));
+    level.grid = parseTileCodes(in);
     return level;
 }
 

@@ -1,6 +1,6 @@
 #include "picture.h"
 
-#include "level/levelWriter.h"
+#include "files/outputFile.h"
 
 #include <stb/stb_image.h>
 
@@ -32,15 +32,15 @@ Picture Picture::load(const std::string& path) {
     return picture;
 }
 
-std::string Picture::writePng(const std::string& path) const {
+std::string Picture::writePng(const OutputFile& file) const {
     std::string png;
     const auto append = [](void* into, void* data, int size) {
         static_cast<std::string*>(into)->append(static_cast<const char*>(data), size);
     };
     if (stbi_write_png_to_func(append, &png, w, h, channels, px.data(), w * channels) == 0) {
-        return path + ": the picture cannot be encoded as a PNG";
+        return file.path() + ": the picture cannot be encoded as a PNG";
     }
-    return replaceFile(path, png);
+    return file.replace(png);
 }
 
 void Picture::set(int x, int y, Rgba colour) {

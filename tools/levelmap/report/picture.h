@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/outputFile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,7 +26,7 @@ public:
     static Picture load(const std::string& path);
     // Writes the picture as a PNG through a temporary file and a rename, so a picture it replaces
     // is never left half-written. Returns an empty string, or one line saying why not.
-    std::string writePng(const std::string& path) const;
+    std::string writePng(const OutputFile& file) const;
 
     int width() const { return w; }
     int height() const { return h; }

@@ -119,9 +119,15 @@ std::string nestedTooDeep() {
            " levels deep, deeper than any map Tiled writes";
 }
 
-std::string tooManyParts() {
-    return "it holds more than " + std::to_string(ImportLimits::mostParts) +
-           " layers, objects and tilesets, far more than any level uses";
+std::string tooMany(long long limit, const char* what) {
+    return "it holds more than " + std::to_string(limit) + " " + what +
+           ", more than the import keeps of a map";
+}
+
+std::string nameTooLong(const std::string& field, size_t bytes) {
+    return "\"" + excerpt(field) + "\" is a name of " + std::to_string(bytes) +
+           " bytes, more than the " + std::to_string(ImportLimits::longestName) +
+           " the import keeps of one";
 }
 
 std::string textTooLong(const std::string& field, size_t characters) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/oneLine.h"
+#include "files/oneLine.h"
 
 #include <optional>
 #include <string>
@@ -26,12 +26,8 @@ constexpr int deepestNesting = 250;
 // XML elements: a map in Tiled's widest form holds one a tile and a few more. A parsed element
 // costs about a hundred bytes, so this bounds the reader's memory before it parses.
 constexpr long long mostElements = 2 * mostTiles;
-// Layers, objects and tilesets a JSON map holds in the lists the import reads, all together: a
-// level has a handful and a designer's map a few hundred. Each costs the reader up to two
-// kilobytes until the map is read, so this bounds its memory to some 40 MB.
-constexpr long long mostParts = 20 * 1000;
-// One text a map's field holds (a name, a layer's CSV or base64 data): the largest level's CSV
-// data takes about 12 characters a tile.
+// One text a map holds (a layer's CSV or base64 data; any JSON string, kept or passed over; an
+// XML element's text): the largest level's CSV data takes about 12 characters a tile.
 constexpr long long longestText = 16 * mostTiles;
 // Tiles the import unpacks from all of a map's tile layers together: a compressed layer of the
 // largest level takes a few KB of the file and 4 MB unpacked, so without this a map of thousands
@@ -49,11 +45,24 @@ constexpr int mostAttributes = 100;
 constexpr long long xmlChunkBytes = 1024;
 constexpr long long longestTag = 16 * 1024;
 constexpr long long longestMarkup = 64 * 1024;
-// What a map keeps of its own: Tiled maps hold a handful of each, the level one tile layer and
-// a few markers. Each external tileset is a file read of up to mostTilesetBytes.
-constexpr long long mostLayers = 10 * 1000; // tile and object layers
-constexpr long long mostObjects = 100 * 1000;
-constexpr long long mostTilesets = 16;
+// What a map keeps of its own, the same for either format and for the export. A level of the
+// largest size is one tile layer, one tileset and a few markers as Tiled writes it; a designer's
+// map adds a few reference layers and objects of its own. Each kept object costs the reader up to
+// a kept name and a hundred bytes, so together they hold some 50 MB at most.
+constexpr long long mostLayers = 1000; // tile and object layers, and groups, all together
+constexpr long long mostObjects = 10 * 1000;
+constexpr long long mostTilesets = 16; // each external one a file read of mostTilesetBytes
+// A name the import keeps (a layer's, an object's, a tileset's or its file's path): the longest
+// path Linux takes, far past any name typed into Tiled.
+constexpr long long longestName = 4096;
+// A number as written, kept or passed over: Tiled writes some twenty characters at most.
+constexpr long long longestNumber = 1024;
+// Namespace declarations in scope at once. Tiled writes none; libxml2 2.9 looks each element's
+// namespace up through every one in scope, so a few thousand cost seconds.
+constexpr int mostNamespaces = 8;
+// A level file: the largest level in the shipped layout takes 3 bytes a tile; this leaves room
+// for wide spacing and line ends of any kind.
+constexpr long long mostLevelBytes = 16 * mostTiles;
 // An object's position or size in map px: far past the largest level, far inside a double's
 // whole numbers.
 constexpr double farthestPixel = 1e12;
@@ -100,8 +109,12 @@ std::string takePixels(const char* field, const std::string& written,
 // Why a file is not parsed: it nests deeper than ImportLimits::deepestNesting.
 std::string nestedTooDeep();
 
-// Why a map is not read: it holds more than ImportLimits::mostParts layers, objects and tilesets.
-std::string tooManyParts();
+// Why a map is not read: it holds more than limit parts of a kind ("layers").
+std::string tooMany(long long limit, const char* what);
+
+// Why a map is not read: the name it keeps in field is longer than ImportLimits::longestName, as
+// the end of a sentence that says whose field it is ("its layer's ").
+std::string nameTooLong(const std::string& field, size_t bytes);
 
 // Why a map is not read: its field holds a text longer than ImportLimits::longestText.
 std::string textTooLong(const std::string& field, size_t characters);

@@ -1,6 +1,6 @@
 #include "layerData.h"
 
-#include "level/oneLine.h"
+#include "files/oneLine.h"
 
 #include <zlib.h>
 #include <zstd.h>
@@ -102,8 +102,10 @@ LayerGids fromBytes(const std::string& bytes, size_t tiles) {
     return layerOf(std::move(gids), tiles);
 }
 
+// Ids past the map's tiles are counted for the refusal, never kept.
 LayerGids fromCsv(const std::string& text, size_t tiles) {
     std::vector<std::uint32_t> gids;
+    size_t count = 0;
     size_t at = 0;
     const auto skipSpace = [&] {
         while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
@@ -128,20 +130,26 @@ LayerGids fromCsv(const std::string& text, size_t tiles) {
             return failed("its CSV data holds something that is not a tile id, at character " +
                           std::to_string(at + 1));
         }
-        gids.push_back(static_cast<std::uint32_t>(gid));
+        if (++count <= tiles) {
+            gids.push_back(static_cast<std::uint32_t>(gid));
+        }
         if (at < text.size()) {
             ++at;
             skipSpace();
         }
     }
-    return layerOf(std::move(gids), tiles);
+    return count == tiles ? layerOf(std::move(gids), tiles)
+                          : failed(tileCountProblem(count, tiles));
 }
 } // namespace
 
+std::string tileCountProblem(size_t count, size_t tiles) {
+    return "it holds " + std::to_string(count) + " tiles, not the map's " + std::to_string(tiles);
+}
+
 LayerGids layerOf(std::vector<std::uint32_t> gids, size_t tiles) {
     if (gids.size() != tiles) {
-        return failed("it holds " + std::to_string(gids.size()) + " tiles, not the map's " +
-                      std::to_string(tiles));
+        return failed(tileCountProblem(gids.size(), tiles));
     }
     return {std::move(gids), std::string()};
 }

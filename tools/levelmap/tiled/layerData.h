@@ -20,3 +20,6 @@ LayerGids decodeLayerData(const std::string& encoding, const std::string& compre
 
 // The same check for ids already read one by one (a JSON array, XML tile elements).
 LayerGids layerOf(std::vector<std::uint32_t> gids, size_t tiles);
+
+// Why a layer of count tiles is not the map's tiles.
+std::string tileCountProblem(size_t count, size_t tiles);

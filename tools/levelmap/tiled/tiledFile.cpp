@@ -1,14 +1,12 @@
 #include "tiledFile.h"
 
+#include "files/textFile.h"
 #include "importLimits.h"
 #include "tmjFormat.h"
 #include "tmxFormat.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -36,53 +34,12 @@ Format formatOf(const std::string& text) {
     return Format::neither;
 }
 
-// Empty when text holds the file; otherwise why it cannot be read. The file system is asked
-// only through calls that report, never throw: a loop of links or a name too long is an answer.
-// A file past mostBytes is refused from its size, before any of it is read; what is read stops
-// there too, should the file grow meanwhile.
-std::string readText(const std::string& path, long long mostBytes, const char* what,
-                     std::string& text) {
-    if (path.find('\0') != std::string::npos) {
-        return "no such file: its name holds a NUL byte";
-    }
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error) {
-        return error == std::errc::no_such_file_or_directory ? "no such file"
-                                                             : "cannot be read: " + error.message();
-    }
-    if (!fs::is_regular_file(status)) {
-        return fs::is_directory(status) ? "a folder, not a file" : "not a plain file";
-    }
-    const std::uintmax_t bytes = fs::file_size(path, error);
-    if (error) {
-        return "cannot be read: " + error.message();
-    }
-    if (bytes > static_cast<std::uintmax_t>(mostBytes)) {
-        return "cannot be read: its " + std::to_string(bytes) + " bytes are more than the " +
-               std::to_string(mostBytes) + " " + what;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::string("cannot be read: ") + std::strerror(errno);
-    }
-    text.assign(static_cast<size_t>(bytes), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (in.bad()) {
-        return "cannot be read";
-    }
-    if (in.peek() != std::char_traits<char>::eof()) {
-        return "cannot be read: it grew while it was read";
-    }
-    return std::string();
-}
 } // namespace
 
 TiledMap readTiledMap(const std::string& path) {
     std::string text;
     const std::string unreadable =
-        readText(path, ImportLimits::mostFileBytes, "a map of the largest level takes", text);
+        readTextFile(path, ImportLimits::mostFileBytes, "a map of the largest level takes", text);
     if (!unreadable.empty()) {
         TiledMap map;
         map.error = unreadable;
@@ -121,7 +78,7 @@ TiledTileset readTilesetFile(const std::string& path) {
     std::string text;
     TiledTileset tileset;
     const std::string unreadable =
-        readText(path, ImportLimits::mostTilesetBytes, "a tileset may take", text);
+        readTextFile(path, ImportLimits::mostTilesetBytes, "a tileset may take", text);
     if (!unreadable.empty()) {
         tileset.problem = "its file " + path + ": " + unreadable;
         return tileset;

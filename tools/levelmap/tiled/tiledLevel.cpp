@@ -6,8 +6,10 @@
 #include "startsCheck.h"
 #include "tiledFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 namespace {
@@ -42,13 +44,38 @@ MapBox bodyBoxOf(const std::string& what, glm::vec2 position, glm::vec2 size) {
                  {body.max.x - body.min.x, body.max.y - body.min.y});
 }
 
+// ---- Tuning ---------------------------------------------------------------------------------
+// Names a line quotes, each cut short as any quote is: past these, how many more there are.
+constexpr size_t mostQuotedNames = 3;
+
+// The starts' boxes are for the eye: six figures, as Tiled shows them, well within the starts
+// check's reach.
+double forTheEye(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return std::strtod(text, nullptr);
+}
+
+MapObjectToWrite rectangleOf(const std::string& name, double x, double y, double width,
+                             double height) {
+    MapObjectToWrite rectangle;
+    rectangle.name = name;
+    rectangle.x = x;
+    rectangle.y = y;
+    rectangle.width = width;
+    rectangle.height = height;
+    return rectangle;
+}
+
 template <typename Layer> std::string quotedNames(const std::vector<Layer>& layers) {
+    const size_t quoted = std::min(layers.size(), mostQuotedNames);
+    const size_t more = layers.size() - quoted;
     std::string names;
-    for (size_t i = 0; i < layers.size(); ++i) {
+    for (size_t i = 0; i < quoted; ++i) {
         names += i == 0 ? "" : i + 1 == layers.size() ? " and " : ", ";
-        names += "\"" + layers[i].name + "\"";
+        names += "\"" + excerpt(layers[i].name) + "\"";
     }
-    return names;
+    return more == 0 ? names : names + " and " + std::to_string(more) + " more";
 }
 
 // The object layers the export did not write: the import takes the terrain alone.
@@ -56,7 +83,7 @@ std::vector<TiledObjectLayer> ignoredLayers(const TiledMap& map) {
     std::vector<TiledObjectLayer> ignored;
     for (const TiledObjectLayer& layer : map.objectLayers) {
         if (layer.name != TiledLevelLayers::starts &&
-            layer.name != TiledLevelLayers::playFromHere) {
+            layer.name != TiledLevelLayers::playFromHere && layer.name != TiledLevelLayers::route) {
             ignored.push_back({layer.name, {}});
         }
     }
@@ -186,35 +213,58 @@ std::vector<MapBox> startMarkers() {
             boxOf("enemy start, sprite", SceneStart::enemyStart, SceneStart::enemySize)};
 }
 
-LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath) {
-    LevelAsMap result;
-    MapForTiled& map = result.map;
-    map.width = static_cast<int>(grid.front().size());
-    map.height = static_cast<int>(grid.size());
+LevelAsMap mapOfLevel(const TileGrid& grid, const std::string& tilesetPath,
+                      const std::vector<TiledObject>& markersCarriedOver,
+                      const std::optional<std::vector<MapObjectToWrite>>& route) {
+    constexpr std::uint32_t firstGid = 1;
+    const int width = static_cast<int>(grid.front().size());
+    std::vector<std::uint32_t> gids;
     for (size_t row = 0; row < grid.size(); ++row) {
         for (size_t column = 0; column < grid.front().size(); ++column) {
             const unsigned int code = column < grid[row].size() ? grid[row][column] : 0;
             if (code >= static_cast<unsigned int>(TerrainSheet::tileCount)) {
-                result.error = "line " + std::to_string(row + 1) + ", column " +
-                               std::to_string(column + 1) + " holds code " + std::to_string(code) +
-                               ", which has no tile on the terrain sheet (codes 0 to " +
-                               std::to_string(TerrainSheet::tileCount - 1) + ")";
-                result.map = MapForTiled();
-                return result;
+                LevelAsMap refused;
+                refused.error = "line " + std::to_string(row + 1) + ", column " +
+                                std::to_string(column + 1) + " holds code " + std::to_string(code) +
+                                ", which has no tile on the terrain sheet (codes 0 to " +
+                                std::to_string(TerrainSheet::tileCount - 1) + ")";
+                return refused;
             }
-            map.gids.push_back(code == 0 ? 0 : code + map.firstGid);
+            gids.push_back(code == 0 ? 0 : code + firstGid);
         }
     }
-    map.tileset = tilesetPath;
-    map.backgroundColour = hexColour(SceneStart::skyColour);
-    map.tileLayerName = TiledLevelLayers::terrain;
-    map.objectLayerName = TiledLevelLayers::starts;
-    map.boxes = startMarkers();
-    map.emptyLayerName = TiledLevelLayers::playFromHere;
+    LevelAsMap result{MapToWrite(width, static_cast<int>(grid.size()), TerrainSheet::tilePixels,
+                                 TerrainSheet::tilePixels, firstGid, tilesetPath),
+                      std::string()};
+    MapToWrite& map = result.map;
+    map.setBackgroundColour(hexColour(SceneStart::skyColour));
+    map.addTileLayer(TiledLevelLayers::terrain, std::move(gids));
+    const size_t starts = map.addObjectLayer(TiledLevelLayers::starts, true);
+    for (const MapBox& box : startMarkers()) {
+        map.addObject(starts, rectangleOf(box.name, forTheEye(box.x), forTheEye(box.y),
+                                          forTheEye(box.width), forTheEye(box.height)));
+    }
+    const size_t markers = map.addObjectLayer(TiledLevelLayers::playFromHere, false);
+    for (const TiledObject& marker : markersCarriedOver) {
+        MapObjectToWrite object =
+            rectangleOf(marker.name, marker.x, marker.y, marker.width, marker.height);
+        if (marker.width == 0 && marker.height == 0) {
+            object.shape = MapObjectToWrite::Shape::point;
+        }
+        object.rotation = marker.rotation;
+        object.visible = marker.visible;
+        map.addObject(markers, std::move(object));
+    }
+    if (route) {
+        const size_t layer = map.addObjectLayer(TiledLevelLayers::route, true);
+        for (const MapObjectToWrite& object : *route) {
+            map.addObject(layer, object);
+        }
+    }
     return result;
 }
 
-LevelOfMap levelAndObjectsOfMap(const std::string& path, std::ostream* notices) {
+LevelOfMap levelAndObjectsOfMap(const std::string& path) {
     LevelOfMap read;
     LevelFile& level = read.level;
     std::vector<TiledObjectLayer> ignored;
@@ -230,17 +280,20 @@ LevelOfMap levelAndObjectsOfMap(const std::string& path, std::ostream* notices) 
     if (!level.error.empty()) {
         level.error = printable(path + ": " + level.error);
         read.objectLayers.clear();
-    } else if (!ignored.empty() && notices != nullptr) {
-        *notices << "levelmap: "
-                 << printable(path + ": " +
-                              (ignored.size() == 1 ? "its object layer " : "its object layers ") +
-                              quotedNames(ignored) + (ignored.size() == 1 ? " is" : " are") +
-                              " not read: the level is the terrain layer alone")
-                 << std::endl;
+    } else if (!ignored.empty()) {
+        read.notice = "levelmap: " +
+                      printable(path + ": " +
+                                (ignored.size() == 1 ? "its object layer " : "its object layers ") +
+                                quotedNames(ignored) + (ignored.size() == 1 ? " is" : " are") +
+                                " not read: the level is the terrain layer alone");
     }
     return read;
 }
 
 LevelFile levelOfMap(const std::string& path, std::ostream* notices) {
-    return levelAndObjectsOfMap(path, notices).level;
+    LevelOfMap read = levelAndObjectsOfMap(path);
+    if (!read.notice.empty() && notices != nullptr) {
+        *notices << read.notice << std::endl;
+    }
+    return std::move(read.level);
 }

@@ -64,24 +64,8 @@ struct TiledMap {
 // through one, so where the files are found is decided by whoever holds the map's path.
 using ExternalTilesetReader = std::function<TiledTileset(const std::string& source)>;
 
-// A box on the map's object layer, in map px.
+// A box on the map's starts layer, in map px, as the export writes it and the import checks it.
 struct MapBox {
     std::string name;
     double x, y, width, height;
-};
-
-// What the level tool writes: one tile layer through one external tileset, an object layer of
-// boxes, and an empty object layer after it.
-struct MapForTiled {
-    int width = 0, height = 0;       // tiles
-    std::vector<std::uint32_t> gids; // row by row from the top
-    std::uint32_t firstGid = 1;      // the tileset's
-    std::string tileset;             // the tileset's path relative to the map's folder
-    std::string backgroundColour;    // "#rrggbb"
-    std::string tileLayerName, objectLayerName;
-    std::vector<MapBox> boxes;
-    std::string emptyLayerName; // unlocked, for the designer's own objects
-    // Objects put back on that layer, as an earlier map of the level held them: at their place
-    // on the map (the layer has no offset), a tile object as the rectangle it covered.
-    std::vector<TiledObject> designerObjects;
 };

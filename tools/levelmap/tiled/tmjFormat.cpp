@@ -234,9 +234,7 @@ LayerGids gidsOf(JsonIds& data, size_t tiles) {
                     ", which is not a tile id"};
     }
     if (data.count > data.ids.size()) { // past any map's tiles, so kept no further
-        return {{},
-                "it holds " + std::to_string(data.count) + " tiles, not the map's " +
-                    std::to_string(tiles)};
+        return {{}, tileCountProblem(data.count, tiles)};
     }
     return layerOf(std::move(data.ids), tiles);
 }
@@ -348,15 +346,18 @@ const JsonSchema& tilesetFileSchema() {
 const JsonSchema& mapSchema() {
     static const JsonSchema object{
         {"name", "x", "y", "width", "height", "rotation", "visible", "gid"}};
+    static const JsonList objects{"objects", &object, ImportLimits::mostObjects, "objects"};
     static const JsonSchema layer{{"type", "name", "x", "y", "width", "height", "encoding",
                                    "compression", "offsetx", "offsety", "visible"},
-                                  {{"objects", &object}, {"layers", &layer}},
+                                  {objects, {"layers", &layer, ImportLimits::mostLayers, "layers"}},
                                   "data",
-                                  gidOf};
+                                  gidOf,
+                                  {"data"}};
     static const JsonSchema tileset{
         {"source", "firstgid", "name", "tilewidth", "tileheight", "columns", "tilecount", "image"}};
     static const JsonSchema map{{"type", "orientation", "infinite", "width", "height"},
-                                {{"tilesets", &tileset}, {"layers", &layer}}};
+                                {{"tilesets", &tileset, ImportLimits::mostTilesets, "tilesets"},
+                                 {"layers", &layer, ImportLimits::mostLayers, "layers"}}};
     return map;
 }
 
@@ -410,75 +411,87 @@ TiledTileset parseTsj(const std::string& text) {
     return tileset;
 }
 
-std::string tmjText(const MapForTiled& map) {
-    OrderedJson boxes = OrderedJson::array();
-    for (size_t i = 0; i < map.boxes.size(); ++i) {
-        const MapBox& box = map.boxes[i];
-        boxes.push_back({{"height", box.height},
-                         {"id", i + 1},
-                         {"name", box.name},
-                         {"rotation", 0},
-                         {"type", ""},
-                         {"visible", true},
-                         {"width", box.width},
-                         {"x", box.x},
-                         {"y", box.y}});
-    }
-    OrderedJson designerObjects = OrderedJson::array();
-    for (size_t i = 0; i < map.designerObjects.size(); ++i) {
-        const TiledObject& object = map.designerObjects[i];
-        OrderedJson written = {
-            {"height", object.height}, {"id", map.boxes.size() + i + 1}, {"name", object.name}};
-        if (object.width == 0 && object.height == 0) {
-            written["point"] = true;
+namespace {
+// Keys in Tiled's own order, alphabetical, as it saves them.
+OrderedJson objectJson(const MapObjectToWrite& object) {
+    using Shape = MapObjectToWrite::Shape;
+    OrderedJson written = {{"height", object.height}, {"id", object.id}, {"name", object.name}};
+    if (object.shape == Shape::point) {
+        written["point"] = true;
+    } else if (object.shape == Shape::polyline) {
+        OrderedJson points = OrderedJson::array();
+        for (const PolylinePoint& point : object.polyline) {
+            points.push_back({{"x", point.x}, {"y", point.y}});
         }
-        written.update({{"rotation", object.rotation},
-                        {"type", ""},
-                        {"visible", object.visible},
-                        {"width", object.width},
-                        {"x", object.x},
-                        {"y", object.y}});
-        designerObjects.push_back(std::move(written));
+        written["polyline"] = std::move(points);
     }
-    const OrderedJson tileLayer = {{"data", map.gids}, {"height", map.height},
-                                   {"id", 1},          {"name", map.tileLayerName},
-                                   {"opacity", 1},     {"type", "tilelayer"},
-                                   {"visible", true},  {"width", map.width},
-                                   {"x", 0},           {"y", 0}};
-    const OrderedJson objectLayer = {{"draworder", "topdown"},
-                                     {"id", 2},
-                                     {"locked", true},
-                                     {"name", map.objectLayerName},
-                                     {"objects", boxes},
-                                     {"opacity", 1},
-                                     {"type", "objectgroup"},
-                                     {"visible", true},
-                                     {"x", 0},
-                                     {"y", 0}};
-    const OrderedJson emptyLayer = {{"draworder", "topdown"},
-                                    {"id", 3},
-                                    {"name", map.emptyLayerName},
-                                    {"objects", designerObjects},
-                                    {"opacity", 1},
-                                    {"type", "objectgroup"},
-                                    {"visible", true},
-                                    {"x", 0},
-                                    {"y", 0}};
-    const OrderedJson root = {
-        {"backgroundcolor", map.backgroundColour},
-        {"height", map.height},
-        {"infinite", false},
-        {"layers", OrderedJson::array({tileLayer, objectLayer, emptyLayer})},
-        {"nextlayerid", 4},
-        {"nextobjectid", map.boxes.size() + map.designerObjects.size() + 1},
-        {"orientation", "orthogonal"},
-        {"renderorder", "right-down"},
-        {"tileheight", TerrainSheet::tilePixels},
-        {"tilesets",
-         OrderedJson::array({OrderedJson{{"firstgid", map.firstGid}, {"source", map.tileset}}})},
-        {"tilewidth", TerrainSheet::tilePixels},
-        {"type", "map"},
-        {"version", formatVersion},
-        {"width", map.width}};
+    written.update({{"rotation", object.rotation},
+                    {"type", ""},
+                    {"visible", object.visible},
+                    {"width", object.width},
+                    {"x", object.x},
+                    {"y", object.y}});
+    return written;
+}
+
+OrderedJson layerJson(const MapLayerToWrite& layer, const MapToWrite& map) {
+    if (layer.isTileLayer) {
+        return {{"data", layer.gids},
+                {"height", map.height()},
+                {"id", layer.id},
+                {"name", layer.name},
+                {"opacity", 1},
+                {"type", "tilelayer"},
+                {"visible", true},
+                {"width", map.width()},
+                {"x", 0},
+                {"y", 0}};
+    }
+    OrderedJson objects = OrderedJson::array();
+    for (const MapObjectToWrite& object : layer.objects) {
+        objects.push_back(objectJson(object));
+    }
+    OrderedJson written = {{"draworder", "topdown"}, {"id", layer.id}};
+    if (layer.locked) {
+        written["locked"] = true;
+    }
+    written.update({{"name", layer.name},
+                    {"objects", std::move(objects)},
+                    {"opacity", 1},
+                    {"type", "objectgroup"},
+                    {"visible", true},
+                    {"x", 0},
+                    {"y", 0}});
+    return written;
+}
+} // namespace
+
+std::string tmjText(const MapToWrite& map) {
+    OrderedJson layers = OrderedJson::array();
+    for (const MapLayerToWrite& layer : map.layers()) {
+        layers.push_back(layerJson(layer, map));
+    }
+    OrderedJson root = OrderedJson::object();
+    if (!map.backgroundColour().empty()) {
+        root["backgroundcolor"] = map.backgroundColour();
+    }
+    root.update({{"height", map.height()},
+                 {"infinite", false},
+                 {"layers", std::move(layers)},
+                 {"nextlayerid", map.nextLayerId()},
+                 {"nextobjectid", map.nextObjectId()},
+                 {"orientation", "orthogonal"}});
+    if (map.matchesOutsideMap()) {
+        root["properties"] = OrderedJson::array(
+            {OrderedJson{{"name", "MatchOutsideMap"}, {"type", "bool"}, {"value", true}}});
+    }
+    root.update({{"renderorder", "right-down"},
+                 {"tileheight", map.tileHeight()},
+                 {"tilesets", OrderedJson::array({OrderedJson{{"firstgid", map.firstGid()},
+                                                              {"source", map.tilesetSource()}}})},
+                 {"tilewidth", map.tileWidth()},
+                 {"type", "map"},
+                 {"version", formatVersion},
+                 {"width", map.width()}});
     return root.dump(indent) + "\n";
 }

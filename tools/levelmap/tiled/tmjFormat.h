@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapToWrite.h"
 #include "tiledMap.h"
 
 #include <string>
@@ -10,4 +11,4 @@ TiledMap parseTmj(const std::string& text, const ExternalTilesetReader& readExte
 TiledTileset parseTsj(const std::string& text);
 
 // The whole file of a map the level tool writes, with an array.
-std::string tmjText(const MapForTiled& map);
+std::string tmjText(const MapToWrite& map);

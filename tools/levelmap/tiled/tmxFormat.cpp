@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <utility>
 
 namespace {
@@ -29,16 +28,25 @@ MapNumber number(const XmlPullReader& reader, const char* name) {
     return reader.has(name) ? numberFromText(reader.attribute(name)) : MapNumber{"0", 0};
 }
 
-std::string moreThan(long long limit, const char* what) {
-    return "it holds more than " + std::to_string(limit) + " " + what +
-           ", more than the import keeps of a map";
+// A name the map keeps, or empty with why not in problem, starting with whose it is, once one is
+// too long.
+std::string keptName(const XmlPullReader& reader, const char* field, const std::string& whose,
+                     std::string& problem) {
+    std::string name = reader.attribute(field);
+    if (name.size() > static_cast<size_t>(ImportLimits::longestName) && problem.empty()) {
+        problem = whose + nameTooLong(field, name.size());
+    }
+    return problem.empty() ? name : std::string();
 }
 
 // Read with the reader at the tileset's element; whatever of it is left is the caller's to skip.
 TiledTileset tilesetOf(XmlPullReader& reader) {
     TiledTileset tileset;
     TilesetShape& shape = tileset.shape;
-    shape.name = reader.attribute("name");
+    shape.name = keptName(reader, "name", "its ", tileset.problem);
+    if (!tileset.problem.empty()) {
+        return tileset;
+    }
     const std::pair<const char*, int*> counts[] = {{"tilewidth", &shape.tileWidth},
                                                    {"tileheight", &shape.tileHeight},
                                                    {"columns", &shape.columns},
@@ -56,7 +64,7 @@ TiledTileset tilesetOf(XmlPullReader& reader) {
     const int here = reader.depth();
     while (reader.nextChildOf(here)) {
         if (reader.name() == "image") {
-            shape.image = reader.attribute("source");
+            shape.image = keptName(reader, "source", "its image's ", tileset.problem);
             break;
         }
     }
@@ -87,7 +95,9 @@ LayerGids readData(XmlPullReader& reader, size_t tiles) {
         const std::string compression = reader.attribute("compression");
         return decodeLayerData(encoding, compression, reader.text(), tiles);
     }
+    // Cells past the map's are counted for the refusal, never kept.
     std::vector<std::uint32_t> gids;
+    size_t count = 0;
     const int here = reader.depth();
     while (reader.nextChildOf(here)) {
         if (reader.name() != "tile") {
@@ -96,11 +106,14 @@ LayerGids readData(XmlPullReader& reader, size_t tiles) {
         long long gid = 0;
         const std::string problem = takeNumber("gid", number(reader, "gid"), 0, largestGid, gid);
         if (!problem.empty()) {
-            return {{}, "its tile " + std::to_string(gids.size() + 1) + "'s " + problem};
+            return {{}, "its tile " + std::to_string(count + 1) + "'s " + problem};
         }
-        gids.push_back(static_cast<std::uint32_t>(gid));
+        if (++count <= tiles) {
+            gids.push_back(static_cast<std::uint32_t>(gid));
+        }
     }
-    return layerOf(std::move(gids), tiles);
+    return count == tiles ? layerOf(std::move(gids), tiles)
+                          : LayerGids{{}, tileCountProblem(count, tiles)};
 }
 
 // Empty, with value set, when the attribute is a number of px within reach; Tiled leaves out a 0.
@@ -124,10 +137,15 @@ std::string readObjects(XmlPullReader& reader, TiledObjectLayer& layer, long lon
             continue;
         }
         if (++objects > ImportLimits::mostObjects) {
-            return moreThan(ImportLimits::mostObjects, "objects");
+            return tooMany(ImportLimits::mostObjects, "objects");
         }
         TiledObject object;
-        object.name = reader.attribute("name");
+        std::string tooLong;
+        object.name = keptName(reader, "name",
+                               "its object layer \"" + layer.name + "\"'s object's ", tooLong);
+        if (!tooLong.empty()) {
+            return tooLong;
+        }
         object.showsTile = reader.has("gid");
         object.visible = shown(reader);
         const std::pair<const char*, double*> fields[] = {{"x", &object.x},
@@ -165,8 +183,8 @@ std::string placeWithin(const XmlPullReader& reader, const LayerPlacement& outer
 
 // The level is one tile layer: a map of more is refused by their names, so only the first one's
 // data is unpacked.
-TiledTileLayer tileLayerOf(XmlPullReader& reader, const TiledMap& map) {
-    TiledTileLayer read{reader.attribute("name"), {}};
+TiledTileLayer tileLayerOf(XmlPullReader& reader, const std::string& name, const TiledMap& map) {
+    TiledTileLayer read{name, {}};
     if (!map.tileLayers.empty()) {
         return read;
     }
@@ -190,10 +208,15 @@ TiledTileLayer tileLayerOf(XmlPullReader& reader, const TiledMap& map) {
 
 void listTileset(XmlPullReader& reader, MapRead& read) {
     if (read.tilesets.size() == static_cast<size_t>(ImportLimits::mostTilesets)) {
-        read.tilesetProblem = moreThan(ImportLimits::mostTilesets, "tilesets");
+        read.tilesetProblem = tooMany(ImportLimits::mostTilesets, "tilesets");
         return;
     }
-    ListedTileset listed{reader.attribute("source"), number(reader, "firstgid"), {}};
+    ListedTileset listed{keptName(reader, "source", "its tileset's ", read.tilesetProblem),
+                         number(reader, "firstgid"),
+                         {}};
+    if (!read.tilesetProblem.empty()) {
+        return;
+    }
     if (listed.source.empty()) {
         listed.embedded = tilesetOf(reader);
     }
@@ -211,12 +234,20 @@ void readLayers(XmlPullReader& reader, int groupDepth, const LayerPlacement& out
         if (!read.tilesetProblem.empty() || !read.layerProblem.empty()) {
             continue;
         }
-        const bool layer = name == "layer" || name == "objectgroup";
-        if (layer && ++read.layers > ImportLimits::mostLayers) {
-            read.layerProblem = moreThan(ImportLimits::mostLayers, "layers");
-        } else if (name == "group") {
+        if (name != "layer" && name != "objectgroup" && name != "group") {
+            continue;
+        }
+        if (++read.layers > ImportLimits::mostLayers) {
+            read.layerProblem = tooMany(ImportLimits::mostLayers, "layers");
+            continue;
+        }
+        const std::string layerName = keptName(reader, "name", "its layer's ", read.layerProblem);
+        if (!read.layerProblem.empty()) {
+            continue;
+        }
+        if (name == "group") {
             if (groupDepth == ImportLimits::deepestGroup) {
-                read.layerProblem = groupTooDeep(reader.attribute("name"));
+                read.layerProblem = groupTooDeep(layerName);
                 continue;
             }
             LayerPlacement placed;
@@ -225,12 +256,11 @@ void readLayers(XmlPullReader& reader, int groupDepth, const LayerPlacement& out
                 readLayers(reader, groupDepth + 1, placed, read);
             }
         } else if (name == "layer") {
-            read.map.tileLayers.push_back(tileLayerOf(reader, read.map));
+            read.map.tileLayers.push_back(tileLayerOf(reader, layerName, read.map));
         } else if (name == "objectgroup") {
             LayerPlacement placed;
             read.layerProblem = placeWithin(reader, outer, placed);
-            TiledObjectLayer objects{
-                reader.attribute("name"), {}, placed.offsetX, placed.offsetY, placed.visible};
+            TiledObjectLayer objects{layerName, {}, placed.offsetX, placed.offsetY, placed.visible};
             if (read.layerProblem.empty()) {
                 read.layerProblem = readObjects(reader, objects, read.objects);
             }
@@ -272,31 +302,30 @@ std::string readRoot(const XmlPullReader& reader, TiledMap& map) {
     return problem;
 }
 
-std::string csvOf(const MapForTiled& map) {
+std::string csvOf(const MapLayerToWrite& layer, int width) {
     std::string csv = "\n";
-    for (size_t i = 0; i < map.gids.size(); ++i) {
-        csv += std::to_string(map.gids[i]);
-        if (i + 1 < map.gids.size()) {
-            csv += (i + 1) % static_cast<size_t>(map.width) == 0 ? ",\n" : ",";
+    const std::vector<std::uint32_t>& gids = layer.gids;
+    for (size_t i = 0; i < gids.size(); ++i) {
+        csv += std::to_string(gids[i]);
+        if (i + 1 < gids.size()) {
+            csv += (i + 1) % static_cast<size_t>(width) == 0 ? ",\n" : ",";
         }
     }
     return csv + "\n";
 }
 
-xmlNode* element(xmlNode* parent, const char* name,
-                 std::initializer_list<std::pair<const char*, std::string>> attributes) {
-    xmlNode* node = xmlNewChild(parent, nullptr, xml(name), nullptr);
+using Attributes = std::initializer_list<std::pair<const char*, std::string>>;
+
+void setAttributes(xmlNode* node, Attributes attributes) {
     for (const auto& [key, value] : attributes) {
         xmlNewProp(node, xml(key), xml(value.c_str()));
     }
-    return node;
 }
 
-// The starts' boxes are for the eye: six figures, as Tiled shows them.
-std::string decimal(double value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
+xmlNode* element(xmlNode* parent, const char* name, Attributes attributes) {
+    xmlNode* node = xmlNewChild(parent, nullptr, xml(name), nullptr);
+    setAttributes(node, attributes);
+    return node;
 }
 
 // The shortest text that reads back as the same number, so a marker put back stands exactly
@@ -305,6 +334,57 @@ std::string exactDecimal(double value) {
     char text[32];
     const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
     return std::string(text, written.ptr);
+}
+
+void writeObject(xmlNode* layer, const MapObjectToWrite& object) {
+    using Shape = MapObjectToWrite::Shape;
+    xmlNode* written = element(layer, "object",
+                               {{"id", std::to_string(object.id)},
+                                {"name", object.name},
+                                {"x", exactDecimal(object.x)},
+                                {"y", exactDecimal(object.y)}});
+    if (object.shape == Shape::rectangle) {
+        setAttributes(written, {{"width", exactDecimal(object.width)},
+                                {"height", exactDecimal(object.height)}});
+    }
+    if (object.rotation != 0) {
+        setAttributes(written, {{"rotation", exactDecimal(object.rotation)}});
+    }
+    if (!object.visible) {
+        setAttributes(written, {{"visible", "0"}});
+    }
+    if (object.shape == Shape::point) {
+        element(written, "point", {});
+    } else if (object.shape == Shape::polyline) {
+        std::string points;
+        for (const PolylinePoint& point : object.polyline) {
+            points +=
+                (points.empty() ? "" : " ") + exactDecimal(point.x) + "," + exactDecimal(point.y);
+        }
+        element(written, "polyline", {{"points", points}});
+    }
+}
+
+void writeLayer(xmlNode* root, const MapLayerToWrite& layer, const MapToWrite& map) {
+    if (layer.isTileLayer) {
+        xmlNode* written = element(root, "layer",
+                                   {{"id", std::to_string(layer.id)},
+                                    {"name", layer.name},
+                                    {"width", std::to_string(map.width())},
+                                    {"height", std::to_string(map.height())}});
+        xmlNode* data =
+            xmlNewTextChild(written, nullptr, xml("data"), xml(csvOf(layer, map.width()).c_str()));
+        setAttributes(data, {{"encoding", "csv"}});
+        return;
+    }
+    xmlNode* written =
+        element(root, "objectgroup", {{"id", std::to_string(layer.id)}, {"name", layer.name}});
+    if (layer.locked) {
+        setAttributes(written, {{"locked", "1"}});
+    }
+    for (const MapObjectToWrite& object : layer.objects) {
+        writeObject(written, object);
+    }
 }
 } // namespace
 
@@ -353,68 +433,32 @@ TiledTileset parseTsx(const std::string& text) {
     return tileset;
 }
 
-std::string tmxText(const MapForTiled& map) {
+std::string tmxText(const MapToWrite& map) {
     const Document document(xmlNewDoc(xml("1.0")), xmlFreeDoc);
     xmlNode* root = xmlNewNode(nullptr, xml("map"));
     xmlDocSetRootElement(document.get(), root);
-    const std::string tile = std::to_string(TerrainSheet::tilePixels);
-    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, std::string>>{
-             {"version", formatVersion},
-             {"orientation", "orthogonal"},
-             {"renderorder", "right-down"},
-             {"width", std::to_string(map.width)},
-             {"height", std::to_string(map.height)},
-             {"tilewidth", tile},
-             {"tileheight", tile},
-             {"infinite", "0"},
-             {"backgroundcolor", map.backgroundColour},
-             {"nextlayerid", "4"},
-             {"nextobjectid", std::to_string(map.boxes.size() + map.designerObjects.size() + 1)}}) {
-        xmlNewProp(root, xml(key), xml(value.c_str()));
+    setAttributes(root, {{"version", formatVersion},
+                         {"orientation", "orthogonal"},
+                         {"renderorder", "right-down"},
+                         {"width", std::to_string(map.width())},
+                         {"height", std::to_string(map.height())},
+                         {"tilewidth", std::to_string(map.tileWidth())},
+                         {"tileheight", std::to_string(map.tileHeight())},
+                         {"infinite", "0"}});
+    if (!map.backgroundColour().empty()) {
+        setAttributes(root, {{"backgroundcolor", map.backgroundColour()}});
     }
-    element(root, "tileset", {{"firstgid", std::to_string(map.firstGid)}, {"source", map.tileset}});
-    xmlNode* layer = element(root, "layer",
-                             {{"id", "1"},
-                              {"name", map.tileLayerName},
-                              {"width", std::to_string(map.width)},
-                              {"height", std::to_string(map.height)}});
-    xmlNode* data = xmlNewTextChild(layer, nullptr, xml("data"), xml(csvOf(map).c_str()));
-    xmlNewProp(data, xml("encoding"), xml("csv"));
-    xmlNode* group =
-        element(root, "objectgroup", {{"id", "2"}, {"name", map.objectLayerName}, {"locked", "1"}});
-    for (size_t i = 0; i < map.boxes.size(); ++i) {
-        const MapBox& box = map.boxes[i];
-        element(group, "object",
-                {{"id", std::to_string(i + 1)},
-                 {"name", box.name},
-                 {"x", decimal(box.x)},
-                 {"y", decimal(box.y)},
-                 {"width", decimal(box.width)},
-                 {"height", decimal(box.height)}});
+    setAttributes(root, {{"nextlayerid", std::to_string(map.nextLayerId())},
+                         {"nextobjectid", std::to_string(map.nextObjectId())}});
+    if (map.matchesOutsideMap()) {
+        xmlNode* properties = element(root, "properties", {});
+        element(properties, "property",
+                {{"name", "MatchOutsideMap"}, {"type", "bool"}, {"value", "true"}});
     }
-    xmlNode* designerLayer =
-        element(root, "objectgroup", {{"id", "3"}, {"name", map.emptyLayerName}});
-    for (size_t i = 0; i < map.designerObjects.size(); ++i) {
-        const TiledObject& object = map.designerObjects[i];
-        xmlNode* written = element(designerLayer, "object",
-                                   {{"id", std::to_string(map.boxes.size() + i + 1)},
-                                    {"name", object.name},
-                                    {"x", exactDecimal(object.x)},
-                                    {"y", exactDecimal(object.y)}});
-        const bool point = object.width == 0 && object.height == 0;
-        if (!point) {
-            xmlNewProp(written, xml("width"), xml(exactDecimal(object.width).c_str()));
-            xmlNewProp(written, xml("height"), xml(exactDecimal(object.height).c_str()));
-        }
-        if (object.rotation != 0) {
-            xmlNewProp(written, xml("rotation"), xml(exactDecimal(object.rotation).c_str()));
-        }
-        if (!object.visible) {
-            xmlNewProp(written, xml("visible"), xml("0"));
-        }
-        if (point) {
-            xmlNewChild(written, nullptr, xml("point"), nullptr);
-        }
+    element(root, "tileset",
+            {{"firstgid", std::to_string(map.firstGid())}, {"source", map.tilesetSource()}});
+    for (const MapLayerToWrite& layer : map.layers()) {
+        writeLayer(root, layer, map);
     }
     xmlChar* bytes = nullptr;
     int size = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapToWrite.h"
 #include "tiledMap.h"
 
 #include <string>
@@ -9,4 +10,4 @@ TiledMap parseTmx(const std::string& text, const ExternalTilesetReader& readExte
 TiledTileset parseTsx(const std::string& text);
 
 // The whole file of a map the level tool writes, with CSV layer data.
-std::string tmxText(const MapForTiled& map);
+std::string tmxText(const MapToWrite& map);

@@ -1,6 +1,7 @@
 #include "xmlPullReader.h"
 
 #include "importLimits.h"
+#include "files/oneLine.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -56,11 +57,23 @@ std::string atLine(xmlParserCtxt* context) {
 struct XmlPullReader::Callbacks {
     static XmlPullReader& of(void* reader) { return *static_cast<XmlPullReader*>(reader); }
 
-    static void started(void* data, const xmlChar* localName, const xmlChar*, const xmlChar*, int,
-                        const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    static void started(void* data, const xmlChar* localName, const xmlChar*, const xmlChar*,
+                        int namespaceCount, const xmlChar**, int attributeCount, int,
+                        const xmlChar** attributes) {
         XmlPullReader& reader = of(data);
+        // Counted before libxml2 parses another tag: each one would look its names up through
+        // every declaration in scope.
+        reader.namespacesInScope_ += namespaceCount;
+        reader.declaredAtDepth_.push_back(namespaceCount);
         if (++reader.parsedDepth_ > ImportLimits::deepestNesting) {
             reader.stop(nestedTooDeep() + atLine(reader.context_.get()));
+            return;
+        }
+        if (reader.namespacesInScope_ > ImportLimits::mostNamespaces) {
+            reader.stop("it declares " + std::to_string(reader.namespacesInScope_) +
+                        " XML namespaces in scope at once, more than the " +
+                        std::to_string(ImportLimits::mostNamespaces) +
+                        " the import reads (Tiled declares none)" + atLine(reader.context_.get()));
             return;
         }
         if (++reader.elements_ > ImportLimits::mostElements) {
@@ -85,6 +98,8 @@ struct XmlPullReader::Callbacks {
     static void ended(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
         XmlPullReader& reader = of(data);
         --reader.parsedDepth_;
+        reader.namespacesInScope_ -= reader.declaredAtDepth_.back();
+        reader.declaredAtDepth_.pop_back();
         reader.events_.push_back({Kind::end, std::string(), {}});
     }
 
@@ -275,14 +290,22 @@ std::string XmlPullReader::attribute(const char* attribute) const {
 
 std::string XmlPullReader::text() {
     const int depth = depth_;
-    // The text is at most the rest of the file: reserved whole, the pages it does not fill are
-    // never touched, and it is never copied as it grows.
+    const std::string element = name_;
+    // The text is at most the rest of the file and the longest the import reads: reserved whole,
+    // the pages it does not fill are never touched, and it is never copied as it grows.
     std::string all;
-    all.reserve(text_.size() - fed_ + ImportLimits::longestMarkup);
+    all.reserve(std::min(text_.size() - fed_, static_cast<size_t>(ImportLimits::longestText)) +
+                ImportLimits::longestMarkup);
     while (depth_ >= depth && (!events_.empty() || pull())) {
         Event& event = events_.front();
         if (event.kind == Kind::text) {
             all += event.name;
+        }
+        if (all.size() > static_cast<size_t>(ImportLimits::longestText)) {
+            stop("its <" + excerpt(element) + "> holds more than " +
+                 std::to_string(ImportLimits::longestText) +
+                 " characters of text, more than the import reads of one" + atLine(context_.get()));
+            return std::string();
         }
         depth_ += event.kind == Kind::start ? 1 : event.kind == Kind::end ? -1 : 0;
         events_.pop_front();

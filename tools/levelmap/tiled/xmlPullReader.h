@@ -12,7 +12,8 @@ struct _xmlParserCtxt;
 // element: a reader loops over the children of the element it is in and skips what it does not
 // know, so nothing is built of the document but what the readers keep. The limits are decided
 // here as libxml2 reads, by the one parser: nesting past ImportLimits::deepestNesting, more than
-// ImportLimits::mostElements elements, a tag of more than ImportLimits::mostAttributes attributes
+// ImportLimits::mostElements elements, more than ImportLimits::mostNamespaces namespace
+// declarations in scope, a tag of more than ImportLimits::mostAttributes attributes
 // or longer than ImportLimits::longestTag, other markup longer than ImportLimits::longestMarkup,
 // or a DOCTYPE's own declarations stop the read with one line. No DTD, entity or other file is
 // ever loaded.
@@ -36,7 +37,8 @@ public:
     bool has(const char* attribute) const;
     std::string attribute(const char* attribute) const;
 
-    // The text within the element moved to, its descendants' too, read up to its end.
+    // The text within the element moved to, its descendants' too, read up to its end; the read
+    // stops past ImportLimits::longestText characters.
     std::string text();
 
     // Reads the rest of the file. Empty when all of it is well-formed XML within the limits;
@@ -69,9 +71,11 @@ private:
     std::deque<Event> events_;
     int parsedDepth_ = 0; // as libxml2 has read
     long long elements_ = 0;
-    std::string problem_;    // why the read stopped, once it has
-    std::string firstFault_; // libxml2's first fatal error, as it said it
-    int depth_ = 0;          // as handed out
+    int namespacesInScope_ = 0;
+    std::vector<int> declaredAtDepth_; // namespaces each open element declares, as parsed
+    std::string problem_;              // why the read stopped, once it has
+    std::string firstFault_;           // libxml2's first fatal error, as it said it
+    int depth_ = 0;                    // as handed out
     std::string name_;
     std::vector<std::pair<std::string, std::string>> attributes_;
 };

@@ -1,7 +1,6 @@
-// Writing a level: the shipped layout read back is the shipped file, and a write that cannot be
-// finished leaves the old file exactly as it was, with nothing stray beside it.
-#include "level/levelWriter.h"
-#include "world.h"
+// The tool's one atomic replace: a write that cannot be finished leaves the old file exactly as
+// it was, with nothing stray beside it, and the file written is the one looked up.
+#include "files/outputFile.h"
 
 #include "support/testFiles.h"
 
@@ -13,19 +12,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
-TEST(LevelWriter, TheShippedLevelReadAndWrittenAgainIsByteForByteTheSame) {
-    const std::string shipped = contentsOf("../terrainFile/terrain.txt");
-    ASSERT_FALSE(shipped.empty());
-    std::istringstream in(shipped);
-    EXPECT_EQ(formatLevel(parseTileCodes(in)), shipped);
-}
-
-TEST(LevelWriter, ReplacesTheContentsAndKeepsThePermissions) {
+TEST(OutputFile, ReplacesTheContentsAndKeepsThePermissions) {
     TempDirectory folder("levelWriter");
     const fs::path level = folder.path() / "terrain.txt";
     std::ofstream(level) << "1 2\n";
@@ -38,7 +29,7 @@ TEST(LevelWriter, ReplacesTheContentsAndKeepsThePermissions) {
     EXPECT_EQ(entriesIn(folder.path()), 1u) << "a temporary file was left behind";
 }
 
-TEST(LevelWriter, AWriteThatCannotBeFinishedLeavesEverythingAsItWas) {
+TEST(OutputFile, AWriteThatCannotBeFinishedLeavesEverythingAsItWas) {
     TempDirectory folder("levelWriter");
     const fs::path aFolder = folder.path() / "terrain.txt";
     fs::create_directory(aFolder);
@@ -54,7 +45,7 @@ TEST(LevelWriter, AWriteThatCannotBeFinishedLeavesEverythingAsItWas) {
 
 // A full disk, met after the temporary file was made: the system's file size limit stands in for
 // one, so the write fails part way and the temporary file must go.
-TEST(LevelWriter, AWriteThatFailsPartWayLeavesNoTemporaryFile) {
+TEST(OutputFile, AWriteThatFailsPartWayLeavesNoTemporaryFile) {
     TempDirectory folder("levelWriter");
     const fs::path level = folder.path() / "terrain.txt";
     std::ofstream(level) << "1 2\n";
@@ -72,7 +63,7 @@ TEST(LevelWriter, AWriteThatFailsPartWayLeavesNoTemporaryFile) {
     EXPECT_EQ(entriesIn(folder.path()), 1u) << "a temporary file was left behind";
 }
 
-TEST(LevelWriter, ALinkIsWrittenThroughAndAReadOnlyFileOrALoopIsRefused) {
+TEST(OutputFile, ALinkIsWrittenThroughAndAReadOnlyFileOrALoopIsRefused) {
     TempDirectory folder("levelWriter");
     const fs::path real = folder.path() / "real.txt";
     fs::create_symlink("middle.txt", folder.path() / "level.txt");
@@ -92,4 +83,45 @@ TEST(LevelWriter, ALinkIsWrittenThroughAndAReadOnlyFileOrALoopIsRefused) {
     fs::create_symlink("loop.txt", loop);
     EXPECT_NE(replaceFile(loop.string(), "1\n").find("cannot be followed"), std::string::npos);
     EXPECT_EQ(entriesIn(folder.path()), 4u) << "a temporary file was left behind";
+}
+
+// What is checked is what is written: a file put in the checked one's place after the look (a
+// link to another file, say), or one that appears where there was none, is left where it stands
+// and the file it names keeps its bytes. A link the designer made is followed once, when looked
+// up: the file it named then is the one written.
+TEST(OutputFile, AFileSwappedInAfterTheLookIsPutBackAndNothingIsWrittenThroughIt) {
+    TempDirectory folder("outputFile");
+    const fs::path level = folder.path() / "level.txt", map = folder.path() / "map.tmx";
+    const fs::path swapped = folder.path() / "swapped";
+    std::ofstream(map) << "the map";
+    struct Case {
+        const char* name;
+        bool levelThere;
+    };
+    for (const Case& c : {Case{"replacing a level", true}, Case{"making a new level", false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(level);
+        if (c.levelThere) {
+            std::ofstream(level) << "1\n";
+        }
+        const OutputFile output(level.string());
+        ASSERT_EQ(output.problem(), "");
+        fs::create_symlink(map.filename(), swapped);
+        fs::rename(swapped, level);
+        const std::string why = output.replace("2\n");
+        EXPECT_NE(why.find("another file took its place"), std::string::npos) << why;
+        EXPECT_EQ(contentsOf(map), "the map");
+        EXPECT_TRUE(fs::is_symlink(level)) << "what stood there was not put back";
+        EXPECT_EQ(entriesIn(folder.path()), 2u) << "a temporary file was left behind";
+    }
+
+    const fs::path real = folder.path() / "real.txt", link = folder.path() / "link.txt";
+    std::ofstream(real) << "1\n";
+    fs::create_symlink(real.filename(), link);
+    const OutputFile throughLink(link.string());
+    fs::remove(link);
+    fs::create_symlink(map.filename(), link);
+    EXPECT_EQ(throughLink.replace("2\n"), "");
+    EXPECT_EQ(contentsOf(real), "2\n");
+    EXPECT_EQ(contentsOf(map), "the map");
 }

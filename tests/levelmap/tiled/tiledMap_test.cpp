@@ -478,7 +478,9 @@ TEST(TiledRefusal, ExportRefusesCodesWithNoTileAndOtherTargetsAndLeavesTheMapAsI
 TEST(TiledExport, RaggedRowsAreTheLevelAsTheGameReadsIt) {
     const LevelAsMap asMap = mapOfLevel({{1, 2, 3}, {4}, {5, 6, 7, 8}, {}}, "terrain.tsx");
     ASSERT_EQ(asMap.error, "");
-    EXPECT_EQ(asMap.map.width, 3);
-    EXPECT_EQ(asMap.map.height, 4);
-    EXPECT_EQ(asMap.map.gids, (std::vector<std::uint32_t>{2, 3, 4, 5, 0, 0, 6, 7, 8, 0, 0, 0}));
+    EXPECT_EQ(asMap.map.width(), 3);
+    EXPECT_EQ(asMap.map.height(), 4);
+    ASSERT_TRUE(asMap.map.layers().front().isTileLayer);
+    EXPECT_EQ(asMap.map.layers().front().gids,
+              (std::vector<std::uint32_t>{2, 3, 4, 5, 0, 0, 6, 7, 8, 0, 0, 0}));
 }

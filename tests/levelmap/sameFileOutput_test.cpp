@@ -2,16 +2,19 @@
 // link, a path through "..", a hard link) is refused in one line with status 2, and so is one
 // that holds a file of another kind (a map given as the level, a level as the picture). Every
 // file of the folder keeps its bytes. A command's own earlier output of the same kind is
-// replaced as before.
+// replaced as before, and an output swapped for a link to the map while a command runs never
+// turns the map into a level.
 #include "support/commandRun.h"
 #include "support/levelmapRun.h"
 #include "support/testFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -86,6 +89,7 @@ TEST_F(SameFileOutput, AnOutputThatIsAnInputOrAnotherKindIsRefusedAndEveryFileKe
         {"to-tiled, the tileset",
          "--to-tiled " + d + "level.txt " + d + "tileset-link.tmx " + d + "tileset-link.tmx", same},
         {"report, the same path", d + "level.txt " + d + "level.txt", same},
+        {"report, the terrain sheet", d + "level.txt " + quoted(sheet), same},
         {"report, a link", d + "level.txt " + d + "level-link.png", same},
         {"report, a map", d + "level.txt " + d + "map.tmx", "holds a Tiled map" + kind},
         {"report, another level", d + "level.txt " + d + "level.tmx",
@@ -133,4 +137,39 @@ TEST_F(SameFileOutput, ItsOwnEarlierOutputOfTheSameKindIsReplaced) {
     const CommandRun report = levelmap(quoted(level) + " " + quoted(picture));
     EXPECT_EQ(report.status, 0) << joined(report.lines);
     EXPECT_NE(contentsOf(picture), contentsOf(sheet));
+}
+
+// A second process (a sync tool, a script) swaps the output between a level and a link to the map
+// while --stage runs: whatever it finds when it looks, the map is never what gets written.
+TEST_F(SameFileOutput, AnOutputSwappedForALinkToTheMapWhileStagingNeverReplacesTheMap) {
+    constexpr int stagings = 300;
+    const fs::path output = dir.path() / "staged.txt", spare = dir.path() / "spare.txt";
+    const fs::path swapIn = dir.path() / "swap-in";
+    const std::string mapBytes = contentsOf(map);
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        for (bool toLink = true; !done; toLink = !toLink) {
+            std::error_code ignored;
+            fs::remove(swapIn, ignored);
+            if (toLink) {
+                fs::create_symlink(map.filename(), swapIn, ignored);
+            } else {
+                fs::copy_file(level, spare, fs::copy_options::overwrite_existing, ignored);
+                fs::create_hard_link(spare, swapIn, ignored);
+            }
+            fs::rename(swapIn, output, ignored);
+        }
+    });
+    int written = 0, refused = 0;
+    for (int run = 0; run < stagings && contentsOf(map) == mapBytes; ++run) {
+        const CommandRun staged =
+            levelmapWithoutDisplay("--stage " + quoted(map) + " " + quoted(output));
+        (staged.status == 0 ? written : refused) += 1;
+        EXPECT_TRUE(staged.status == 0 || staged.status == 2) << joined(staged.lines);
+    }
+    done = true;
+    swapper.join();
+    EXPECT_TRUE(contentsOf(map) == mapBytes)
+        << "replaced after " << written << " writes and " << refused << " refusals";
+    EXPECT_FALSE(fs::is_symlink(map));
 }

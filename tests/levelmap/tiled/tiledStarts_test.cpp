@@ -296,6 +296,19 @@ TEST_F(TiledStarts, MarkersChangedInAnyOtherWayAreNamedForWhatChanged) {
              }
          },
          ""},
+        // Down alone: each side of the offset counts on its own.
+        {"the layer offset down alone", [](Json& layer) { layer["offsety"] = 32; },
+         "the starts layer is offset by 0, 32 px, so Tiled draws its markers away from the "
+         "game's fixed starts; set its offset back to 0, 0 (Layer Properties), and that of any "
+         "group around it"},
+        {"the layer offset down and the markers moved back up",
+         [](Json& layer) {
+             layer["offsety"] = 32;
+             for (Json& marker : layer["objects"]) {
+                 marker["y"] = marker["y"].get<double>() - 32;
+             }
+         },
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

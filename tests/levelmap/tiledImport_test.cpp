@@ -236,7 +236,7 @@ TEST_F(TiledImport, HostileMapsAreRefusedInOneLineWithTheLevelLeftAsItWas) {
              limit},
         {"JSON width of a million digits", "map.json",
          jsonMap(jsonLayer(), ",\"width\":" + repeated("9", 1000000)),
-         "number overflow parsing '" + repeated("9", 40) + "... (1000000 characters)'"},
+         "it holds a number of 1000000 characters at line 1, column "},
         {"width 1e400", "map.json", jsonMap(jsonLayer(), ",\"width\":1e400"),
          "not well-formed JSON (number overflow parsing '1e400')"},
         {"gid of 21 digits", "map.tmx",

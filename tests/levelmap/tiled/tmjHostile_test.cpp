@@ -135,8 +135,7 @@ protected:
 } // namespace
 
 TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
-    const long long parts = ImportLimits::mostParts;
-    const std::string tooMany = tooManyParts();
+    const long long layers = ImportLimits::mostLayers, objects = ImportLimits::mostObjects;
     struct Case {
         const char* name;
         std::function<std::string()> map;
@@ -163,34 +162,35 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
          },
          "a layer's \"name\" is an object, not text"},
         {"layers up to the limit",
-         [parts] {
-             // The tileset and the terrain layer count too.
+         [layers] {
+             // The terrain layer counts too.
              return jsonMap(terrainLayer() + "," +
                             numbered("{\"type\":\"objectgroup\",\"name\":\"l",
-                                     "\",\"visible\":false}", static_cast<int>(parts) - 2));
+                                     "\",\"visible\":false}", static_cast<int>(layers) - 1));
          },
          "",
-         [parts](const LevelOfMap& read) {
-             ASSERT_EQ(read.objectLayers.size(), static_cast<size_t>(parts - 2));
+         [layers](const LevelOfMap& read) {
+             ASSERT_EQ(read.objectLayers.size(), static_cast<size_t>(layers - 1));
              EXPECT_FALSE(read.objectLayers.back().visible);
          }},
-        {"one layer past the limit",
-         [parts] {
-             return jsonMap(terrainLayer() + "," +
+        {"one layer past the limit, within a group",
+         [layers] {
+             return jsonMap(terrainLayer() + ",{\"type\":\"group\",\"layers\":[" +
                             numbered("{\"type\":\"objectgroup\",\"name\":\"l", "\"}",
-                                     static_cast<int>(parts) - 1));
+                                     static_cast<int>(layers) - 1) +
+                            "]}");
          },
-         tooMany},
+         tooMany(layers, "layers")},
         {"objects up to the limit",
-         [parts] {
+         [objects] {
              return jsonMap(terrainLayer() + "," +
-                            objectLayer("decor", listOf(smallObject, parts - 4) +
+                            objectLayer("decor", listOf(smallObject, objects - 1) +
                                                      ",{\"name\":\"last\",\"x\":7,\"rotation\":"
                                                      "90}"));
          },
          "",
-         [parts](const LevelOfMap& read) {
-             ASSERT_EQ(objectsIn(read), static_cast<size_t>(parts - 3));
+         [objects](const LevelOfMap& read) {
+             ASSERT_EQ(objectsIn(read), static_cast<size_t>(objects));
              const TiledObject& last = read.objectLayers.back().objects.back();
              EXPECT_EQ(last.name, "last");
              EXPECT_EQ(last.x, 7.0);
@@ -201,7 +201,7 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
              return jsonMap(terrainLayer() + "," +
                             objectLayer("decor", listOf("{}", toNearLimit("{}"))));
          },
-         tooMany},
+         tooMany(objects, "objects")},
         {"nearly 64 MB of small objects in a field the import passes over",
          [] { return jsonMap(terrainLayer(), ",\"p\":[" + listOf("{}", toNearLimit("{}")) + "]"); },
          ""},
@@ -219,11 +219,31 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
              return jsonMap(
                  terrainLayer("\"name\":\"" + std::string(nearLimitBytes - 200, 'n') + "\","));
          },
-         "its \"name\" is a text of " + std::to_string(nearLimitBytes - 200) + " characters"},
-        {"a layer name as long as a text may be",
+         "it holds a text of " + std::to_string(nearLimitBytes - 200) +
+             " characters at line 1, column "},
+        {"a layer name as long as a name may be",
          [] {
              return jsonMap(
-                 terrainLayer("\"name\":\"" + std::string(ImportLimits::longestText, 'n') + "\","));
+                 terrainLayer("\"name\":\"" + std::string(ImportLimits::longestName, 'n') + "\","));
+         },
+         ""},
+        {"a layer name a byte longer than a name may be",
+         [] {
+             return jsonMap(terrainLayer("\"name\":\"" +
+                                         std::string(ImportLimits::longestName + 1, 'n') + "\","));
+         },
+         "its \"name\" is a name of " + std::to_string(ImportLimits::longestName + 1) + " bytes"},
+        {"a passed-over text as long as a text may be, with a control character at its end",
+         [] {
+             return jsonMap(terrainLayer(), ",\"p\":\"" +
+                                                std::string(ImportLimits::longestText - 1, 's') +
+                                                "\x01\"");
+         },
+         "control character U+0001 (SOH) must be escaped"},
+        {"a passed-over number as long as a number may be",
+         [] {
+             return jsonMap(terrainLayer(),
+                            ",\"p\":0." + std::string(ImportLimits::longestNumber - 2, '7'));
          },
          ""},
         // Each layer takes a few KB of the file and would unpack to 4 MB.
@@ -281,12 +301,12 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
          }},
     };
     const LevelOfMap plain =
-        levelAndObjectsOfMap(mapWith([] { return jsonMap(terrainLayer()); }).string(), nullptr);
+        levelAndObjectsOfMap(mapWith([] { return jsonMap(terrainLayer()); }).string());
     ASSERT_EQ(plain.level.error, "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path map = mapWith(c.map);
-        const LevelOfMap read = levelAndObjectsOfMap(map.string(), nullptr);
+        const LevelOfMap read = levelAndObjectsOfMap(map.string());
         if (c.because.empty()) {
             EXPECT_EQ(read.level.error, "");
             EXPECT_EQ(read.level.grid, plain.level.grid);
@@ -304,7 +324,7 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
             continue;
         }
         const std::optional<long> peak =
-            peakKibibytesOf([&map] { levelAndObjectsOfMap(map.string(), nullptr); });
+            peakKibibytesOf([&map] { levelAndObjectsOfMap(map.string()); });
         ASSERT_TRUE(peak.has_value());
         EXPECT_LE(*peak, mostKibibytes) << "the import held " << *peak / 1024 << " MiB";
     }

@@ -1,9 +1,10 @@
-// levelmap --stage-from-here: the level of a map with a "play from here" marker comes out moved
-// so that the marker's cell stands at the player's start, from a point or the bottom of a
+// levelmap --stage-from-here: the level of a map with a "play from here" marker comes out moved by
+// whole cells so that the player's box starts nearest the marker, from a point or the bottom of a
 // rectangle, in either of Tiled's formats and inside a group, from where Tiled draws it (offsets,
 // rotation); hidden markers do not count, and of several the first is used and the others named;
-// a marker off the map, or where the player's box would overlap a block, is refused in one line
-// and nothing is written; a map without one stages as --stage does.
+// a marker off the map, or where the player's box would overlap a block wherever the cells put it
+// near the marker, is refused in one line and nothing is written; a map without one stages as
+// --stage does. How near the box starts, beside a step, is the table of markerStart_test.
 #include "level/levelFile.h"
 #include "level/levelShift.h"
 #include "level/levelWriter.h"
@@ -259,19 +260,22 @@ const std::string offThe = "\"play from here\" marker lies at ";
 
 TEST_F(StageFromHere, EachMarkerStagesWhereTiledDrawsItOrIsRefusedInOneLine) {
     const TileGrid shipped = readLevelFile(shippedLevel.string()).grid;
-    const std::string noRoom = "leaves the player no room: its box (92 × 142 world px";
+    const std::string noRoom = "leaves the player no room: its box (92 × 142 world px)";
     const std::vector<MarkerCase> cases = {
         {"inside the ground",
          {{{inTheGround}}},
          refusedSaying("marker at x 35, y 60 (line 61, column 36) " + noRoom +
-                       ", standing on the marker) overlaps the block at x 35, y 60 (line 61, "
-                       "column 36)")},
+                       " overlaps the block at x 35, y 60 (line 61, column 36) where the level's "
+                       "whole cells put it nearest the marker (centred 1 px left of the marker, "
+                       "its feet 6 px below it (map px)), and a block at every other place "
+                       "within a cell of it; move the marker into open space")},
         // A ledge spans x 116 to 119 on row 46; the box reaches four rows and a part above the
-        // feet's, so it meets the ledge from row 50 and clears it from row 51.
+        // feet's, so it meets the ledge with its feet on row 50 or above, and clears it from row
+        // 51.
         {"under a ledge that the box reaches",
-         {{{{"", 117 * 16 + 8, 51 * 16}}}},
-         refusedSaying("marker at x 117, y 50 (line 51, column 118) " + noRoom +
-                       ", standing on the marker) overlaps the block at x 117, y 46")},
+         {{{{"", 117 * 16 + 8, 50 * 16}}}},
+         refusedSaying("marker at x 117, y 49 (line 50, column 118) " + noRoom +
+                       " overlaps the block at x 117, y 46")},
         {"one row lower, clear of the ledge",
          {{{{"", 117 * 16 + 8, 52 * 16}}}},
          shiftedTo({117, 51}, {"marker at x 117, y 51"})},

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -73,14 +75,11 @@ TEST_F(TiledRulesWrite, ARefusedRulesFileLeavesBothFilesAsTheyWere) {
 }
 
 // edit-level runs this on every session: the designer's line in the tool's own file must
-// survive it, and the file as the tool wrote it, by this version or the one before its
-// checksum, is brought up to date.
+// survive it, and the file as the tool wrote it is brought up to date.
 TEST_F(TiledRulesWrite, ItsOwnRulesFileIsRewrittenOnlyWhileItIsAsItWroteIt) {
     ASSERT_EQ(rules(dir.path()).status, 0);
     const std::string fresh = contentsOf(list);
     const std::string olderRuleMap = contentsOf(ruleMap) + "<!-- an older rule map -->\n";
-    const std::string unchecked =
-        "# Written by levelmap --tiled-rules: the auto-tiler's rules.\nautotile-rules.tmx\n";
     const std::string added = fresh + "my-extra-rules.tmx\n";
     const std::string headerAltered =
         "# Written by levelmap --tiled-rules (checksum 00000000)" + fresh.substr(fresh.find("):"));
@@ -91,7 +90,6 @@ TEST_F(TiledRulesWrite, ItsOwnRulesFileIsRewrittenOnlyWhileItIsAsItWroteIt) {
     };
     const Case cases[] = {
         {"as written", fresh, fresh, false},
-        {"as written before its checksum", unchecked, fresh, false},
         {"a line added below the header", added, added, true},
         {"the same line added again later", added, added, true},
         {"the header's checksum changed", headerAltered, headerAltered, true},
@@ -116,17 +114,39 @@ TEST_F(TiledRulesWrite, ItsOwnRulesFileIsRewrittenOnlyWhileItIsAsItWroteIt) {
     }
 }
 
-// A rules.txt that is no file to read is named for what it is, not taken for the designer's.
+// A rules.txt that is no file to read is named for what it is, not taken for the designer's, and
+// one far past any list of rule maps (a sparse file of gigabytes) is refused from its size, at
+// once, without being read.
 TEST_F(TiledRulesWrite, ARulesFileThatCannotBeReadIsNamedForWhatItIs) {
+    constexpr std::uintmax_t sparseBytes = 6ull << 30;
     struct Case {
         const char* name;
+        std::function<void()> make;
         std::string because;
         bool asRoot; // root reads a file whatever its permissions
     };
     const Case cases[] = {
-        {"a folder", ": a folder where Tiled looks for the rules file, so nothing was written",
+        {"a folder", [&] { fs::create_directory(list); },
+         ": a folder where Tiled looks for the rules file, so nothing was written", true},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(list.c_str(), 0644), 0); },
+         ": something else (a device or a pipe) where Tiled looks for the rules file, so nothing "
+         "was written",
          true},
-        {"unreadable", ": cannot be read (Permission denied), so nothing was written", false},
+        {"gigabytes",
+         [&] {
+             writeText(list, "");
+             fs::resize_file(list, sparseBytes);
+         },
+         ": its " + std::to_string(sparseBytes) +
+             " bytes are more than the 1000000 a rules file may "
+             "take, so nothing was written",
+         true},
+        {"unreadable",
+         [&] {
+             writeText(list, "# Written by levelmap --tiled-rules\n");
+             ::chmod(list.c_str(), 0);
+         },
+         ": cannot be read (Permission denied), so nothing was written", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,12 +154,7 @@ TEST_F(TiledRulesWrite, ARulesFileThatCannotBeReadIsNamedForWhatItIs) {
             continue;
         }
         fs::remove_all(list);
-        if (std::string(c.name) == "a folder") {
-            fs::create_directory(list);
-        } else {
-            writeText(list, "# Written by levelmap --tiled-rules\n");
-            ::chmod(list.c_str(), 0);
-        }
+        c.make();
         const CommandRun run = rules(dir.path());
         EXPECT_EQ(run.status, 2);
         ASSERT_EQ(run.lines.size(), 1u) << joined(run.lines);

@@ -198,7 +198,7 @@ TEST_F(TmxHostile, TheCostliestMapsAreImportedWithinTheMemoryBound) {
     for (int i = 0; i < ImportLimits::mostAttributes; ++i) {
         counted += " a" + std::to_string(i) + "=\"\"";
     }
-    const std::string objectName(ImportLimits::mostFileBytes / ImportLimits::mostObjects - 40, 'n');
+    const std::string objectName(ImportLimits::longestName, 'n');
     const struct {
         const char* name;
         std::function<std::string()> map;
