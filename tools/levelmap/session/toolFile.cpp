@@ -1,6 +1,7 @@
 #include "session/toolFile.h"
 
-#include "level/levelWriter.h"
+#include "files/outputFile.h"
+#include "files/textFile.h"
 #include "toolStatus.h"
 
 #include <fcntl.h>
@@ -18,14 +19,15 @@ bool isLink(const std::string& path) {
 } // namespace
 
 std::string whyNotToolFile(const std::string& path) {
-    return isLink(path) ? std::string() : whyNotReplaceable(path);
+    return isLink(path) ? std::string() : OutputFile(path).problem();
 }
 
 std::string writeToolFile(const std::string& path, const std::string& text) {
     if (isLink(path) && ::unlink(path.c_str()) != 0) {
         return path + ": is a link that cannot be taken away; it was left as it was";
     }
-    return replaceFile(path, text);
+    const OutputFile file(path);
+    return file.problem().empty() ? file.replace(text) : file.problem();
 }
 
 std::optional<std::string> readToolFile(const std::string& path, size_t limit) {
@@ -34,17 +36,12 @@ std::optional<std::string> readToolFile(const std::string& path, size_t limit) {
         return std::nullopt;
     }
     struct stat entry {};
-    std::string text(limit + 1, '\0');
-    ssize_t length = -1;
-    if (::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode)) {
-        length = ::read(fd, text.data(), text.size());
-    }
+    std::string text;
+    // One byte past the limit tells a file that is longer.
+    const bool read = ::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode) &&
+                      readOpenFile(fd, limit + 1, text) && text.size() <= limit;
     ::close(fd);
-    if (length < 0 || static_cast<size_t>(length) > limit) {
-        return std::nullopt;
-    }
-    text.resize(static_cast<size_t>(length));
-    return text;
+    return read ? std::optional<std::string>(text) : std::nullopt;
 }
 
 int writeStandardInput(const std::string& path) {

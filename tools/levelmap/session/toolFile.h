@@ -4,7 +4,7 @@
 #include <string>
 
 // The files the editing loop keeps (locks, logs, the project, what the check said, copies of the
-// level and the map) are the loop's own. Each is put in place by replaceFile, whole or not at
+// level and the map) are the loop's own. Each is put in place by OutputFile, whole or not at
 // all; a symbolic link found at its path, which the loop never makes there, is taken away and
 // never followed, so nothing outside is written. Returns an empty string, or one line saying why
 // the file was left as it was.
