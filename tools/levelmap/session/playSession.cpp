@@ -274,35 +274,42 @@ int playApart(const PlayTree& tree, const std::optional<std::string>& level,
         return ToolStatus::unusable;
     }
     const pid_t game = startGame(tree, log);
-    const int pidfd = game > 0 ? pidfdOf(game) : -1;
-    std::optional<ProcessIdentity> started = game > 0 ? identityOf(game) : std::nullopt;
-    if (!started || pidfd < 0) {
+    if (game <= 0) {
         say(log, "the game did not start");
         return ToolStatus::unusable;
     }
-    started->executable = resolved(toolFolder() / "game");
-    why = writeToolFile(tree.lock(), lockText({*started, playStart, thisBoot()}));
-    if (!why.empty()) {
-        say(log, why);
+    // A game that is gone already is never recorded: it ended as it started.
+    const int pidfd = pidfdOf(game);
+    std::optional<ProcessIdentity> started = identityOf(game);
+    bool recorded = false;
+    if (started && pidfd >= 0) {
+        started->executable = resolved(toolFolder() / "game");
+        why = writeToolFile(tree.lock(), lockText({*started, playStart, thisBoot()}));
+        if (!why.empty()) {
+            say(log, why);
+        }
+        recorded = why.empty();
     }
     ::close(turn);
-    if (!waitForEnd(pidfd, startWatchMs)) {
+    if (recorded && !waitForEnd(pidfd, startWatchMs)) {
         return ToolStatus::fine;
     }
     int status = 0;
     ::waitpid(game, &status, 0);
     // A game ended by a newer play, or closed at once, is no failure.
-    const int again = takeTurn(tree);
-    const std::optional<LockRecord> now = recordIn(tree);
+    const int again = recorded ? takeTurn(tree) : -1;
+    const std::optional<LockRecord> now = recorded ? recordIn(tree) : std::nullopt;
     const bool stillThisPlays =
-        now && now->game && now->game->pid == game && now->playStart == playStart;
+        !recorded || (now && now->game && now->game->pid == game && now->playStart == playStart);
     if (stillThisPlays && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
         say(log, "the game ended as it started (" +
                      (WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
                                         : "signal " + std::to_string(WTERMSIG(status))) +
                      "): its last words are above");
     }
-    ::close(again);
+    if (again >= 0) {
+        ::close(again);
+    }
     return ToolStatus::fine;
 }
 
