@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,7 +46,6 @@ constexpr int tilePixels = 16; // a map tile, as the terrain sheet's tileset has
 constexpr int edgeMargin = 40; // px kept clear of an edit's edges on screen
 // The project's commands, in the order of Tiled's File > Commands menu.
 constexpr int playThisMap = 0, checkThisMap = 1;
-constexpr int commandsFromTheEnd = 4; // of File's menu: Commands, Close, Close All, Quit
 
 // A rectangle of cells, 0-based as Tiled counts them.
 struct Cells {
@@ -384,9 +384,16 @@ protected:
     }
 
     // File > Commands > the project's command of that place, then the keys after, from the
-    // keyboard at xdotool's typing pace: File's menu holds Commands fourth from its end, above
-    // Close, Close All and Quit.
+    // keyboard at xdotool's typing pace. File's menu ends in Commands, Close, Close All and Quit;
+    // Tiled 1.9 on has Close Project before Quit.
     void chooseFromCommands(XWindow tiled, int command, const std::string& after = "") {
+        const CommandRun version =
+            runCommand("QT_QPA_PLATFORM=offscreen tiled --version 2>/dev/null");
+        int major = 0, minor = 0;
+        if (!version.lines.empty()) {
+            std::sscanf(version.lines.back().c_str(), "Tiled %d.%d", &major, &minor);
+        }
+        const int commandsFromTheEnd = major == 1 && minor < 9 ? 4 : 5;
         std::string keys = "alt+f";
         for (int up = 0; up < commandsFromTheEnd; ++up) {
             keys += " Up";
