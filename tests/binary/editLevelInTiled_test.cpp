@@ -44,6 +44,9 @@ constexpr unsigned flippedHorizontally = 0x80000000u;
 constexpr int screenWidth = 1920, screenHeight = 1080;
 constexpr int tilePixels = 16; // a map tile, as the terrain sheet's tileset has it
 constexpr int edgeMargin = 40; // px kept clear of an edit's edges on screen
+// ms between keys: xdotool's own pace, and the quickest quit after a command that crashed Tiled
+// 1.8 every time while the commands ran for longer (19 of 19 quits 30 to 60 ms after).
+constexpr int typingPace = 12, quickestQuit = 30;
 // The project's commands, in the order of Tiled's File > Commands menu.
 constexpr int playThisMap = 0, checkThisMap = 1;
 
@@ -386,7 +389,8 @@ protected:
     // File > Commands > the project's command of that place, then the keys after, from the
     // keyboard at xdotool's typing pace. File's menu ends in Commands, Close, Close All and Quit;
     // Tiled 1.9 on has Close Project before Quit.
-    void chooseFromCommands(XWindow tiled, int command, const std::string& after = "") {
+    void chooseFromCommands(XWindow tiled, int command, const std::string& after = "",
+                            int keyDelayMs = typingPace) {
         const CommandRun version =
             runCommand("QT_QPA_PLATFORM=offscreen tiled --version 2>/dev/null");
         int major = 0, minor = 0;
@@ -404,7 +408,8 @@ protected:
         }
         keys += " Return " + after;
         const CommandRun typed =
-            runCommand("xdotool windowfocus --sync " + std::to_string(tiled) + " key " + keys);
+            runCommand("xdotool windowfocus --sync " + std::to_string(tiled) + " key --delay " +
+                       std::to_string(keyDelayMs) + " " + keys);
         EXPECT_EQ(typed.status, 0) << printed(typed);
     }
 
@@ -862,7 +867,7 @@ TEST_F(EditLevelInTiled, TheRealTiledQuitAtOnceAfterACommandEndsCleanlyAndLeaves
             std::unique_ptr<GameProcess> editLevel = startEditLevel(tiledKeepingItsStatus());
             const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
             ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
-            chooseFromCommands(tiled, command, "ctrl+q");
+            chooseFromCommands(tiled, command, "ctrl+q", quickestQuit);
             ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << "Tiled did not quit";
             EXPECT_EQ(contentsOf(tiledStatus()), "0\n")
                 << "Tiled did not end cleanly: " << editLevel->errors();

@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 const char* const defaultTileset = "../terrainFile/terrain.tsx";
 
@@ -107,6 +109,14 @@ int printUsage() {
     return ToolStatus::fine;
 }
 
+// A command an editor runs and may quit the moment after ends as soon as it has said its part:
+// what it started goes on apart, and the process has nothing left to tear down.
+[[noreturn]] int endAtOnce(int status) {
+    std::cout << std::flush;
+    std::cerr << std::flush;
+    ::_exit(status);
+}
+
 // Arguments that make no command: the usage of the mode they were meant for, in one line.
 int usage(const std::string& option = "") {
     const Mode* meant = std::find_if(std::begin(modes), std::end(modes),
@@ -146,7 +156,7 @@ int main(int argc, char** argv) {
     if (args.size() >= 3 && (args[0] == "--session" || args[0] == "--apart")) {
         const std::vector<std::string> command(args.begin() + 2, args.end());
         return args[0] == "--session" ? holdEditSession(args[1], command)
-                                      : runApart(args[1], command);
+                                      : endAtOnce(runApart(args[1], command));
     }
     const std::optional<std::string> unknown = unknownOption(args);
     if (unknown) {
@@ -187,7 +197,7 @@ int main(int argc, char** argv) {
         return stageLevelOfMap(args[1], args[2]);
     }
     if (args.size() == 3 && args[0] == "--play") {
-        return playMap(args[1], args[2]);
+        return endAtOnce(playMap(args[1], args[2]));
     }
     if (args.size() == 3 && args[0] == "--stage-into") {
         return stageIntoTree(args[1], args[2]);
