@@ -855,6 +855,52 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysFromItsCommandsMenuAndQuitsCleanlyWith
     EXPECT_EQ(contentsOf(level()), shippedLevel);
 }
 
+TEST_F(EditLevelInTiled, TheRealTiledPlaysOnF5WithoutAnErrorAndQuitsCleanlyWithAGameRunning) {
+    // F5 is the action of the project's extension, which runs once the designer trusts it.
+    std::unique_ptr<GameProcess> editLevel =
+        startEditLevel(tiledKeepingItsStatus(), trustedProject());
+    const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
+    ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
+    pause(2.0);
+    // The designer comes back to Tiled for each F5, as the game takes the keyboard.
+    const auto pressF5 = [&] {
+        display.focus(tiled);
+        display.pressKey("F5");
+        display.releaseKey("F5");
+    };
+    const auto pressed = std::chrono::steady_clock::now();
+    pressF5();
+    ASSERT_NE(display.waitForWindow("Game", startUpTimeout), 0u) << "F5 started no game";
+    const Screenshot shot = display.grabUntil(showsTheGame, startUpTimeout);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+    RecordProperty("secondsFromF5ToTheFirstFrame", std::to_string(seconds));
+    std::cout << "from F5 to the game's first frame: " << seconds << " s" << std::endl;
+    EXPECT_TRUE(showsTheGame(shot)) << "no frame of the game";
+    const int first = gameOnceItPlays();
+    ASSERT_NE(first, 0);
+
+    // Two quick F5s with that game playing: one game is left, the later one's, and no error.
+    pressF5();
+    pause(0.05);
+    pressF5();
+    EXPECT_TRUE(waitForProcessEnd(first, startUpTimeout)) << "the first game plays on";
+    for (int play : playsOf(workingMap().parent_path() / ".play-this-map.tmx")) {
+        EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
+    }
+    EXPECT_NE(gameOnceItPlays(first), 0) << "no new game";
+    EXPECT_EQ(processesIn(playTree() / "bin").size(), 1u) << "not one game";
+    EXPECT_EQ(display.waitForWindow("Error Executing Play this map", 0.0), 0u)
+        << "Tiled shows an error for a game a newer one replaced";
+
+    // Quitting Tiled with the game playing.
+    display.requestClose(tiled);
+    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << "Tiled did not quit";
+    EXPECT_EQ(contentsOf(tiledStatus()), "0\n") << "Tiled did not end cleanly";
+    EXPECT_TRUE(gamesLeft().empty()) << "a game outlived Tiled";
+    EXPECT_EQ(contentsOf(level()), shippedLevel);
+}
+
 // Tiled 1.8 crashes when it quits while a project command still runs: each returns at once, its
 // work going on apart, so that Tiled quit the very moment after a command ends cleanly.
 TEST_F(EditLevelInTiled, TheRealTiledQuitAtOnceAfterACommandEndsCleanlyAndLeavesNoGame) {

@@ -267,16 +267,17 @@ TEST_F(EditLevel, ACheckThatFailsPutsEachFailLineWhereTiledMakesAnIssueAndKeepsI
               0u)
         << kept;
 
-    // F6 is the extension's, which runs the project's own command: Qt takes a key bound twice
-    // for neither.
+    // F5 and F6 are the extension's, which runs the project's own commands: Qt takes a key bound
+    // twice for neither.
     const fs::path extension = root.path() / "build/level-edit/extensions/check-this-map.js";
     ASSERT_TRUE(fs::exists(extension)) << "the project's extension is not in its folder";
-    EXPECT_NE(contentsOf(extension).find("action.shortcut = \"F6\""), std::string::npos);
+    EXPECT_NE(contentsOf(extension).find("Action.shortcut = \"F6\""), std::string::npos);
+    EXPECT_NE(contentsOf(extension).find("Action.shortcut = \"F5\""), std::string::npos);
     std::ifstream in(root.path() / "build/level-edit/terrain.tiled-project");
     const nlohmann::json project = nlohmann::json::parse(in, nullptr, false);
     EXPECT_EQ(project.value("extensionsPath", ""), "extensions");
     for (const nlohmann::json& command : project["commands"]) {
-        EXPECT_NE(command.value("shortcut", ""), "F6") << command.value("name", "");
+        EXPECT_EQ(command.value("shortcut", ""), "") << command.value("name", "");
     }
 
     // Tiled 1.8 shows what a command writes on standard output in its Console and makes an
