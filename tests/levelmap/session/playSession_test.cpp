@@ -346,6 +346,9 @@ TEST_F(PlaySession, APlayAskedForBeforeAStopOfThisBootStartsNoGame) {
         EXPECT_EQ(game != 0 && processRuns(game), c.plays) << contentsOf(tree / "play.lock");
         if (!c.plays) {
             EXPECT_EQ(contentsOf(tree / "play.lock"), stop);
+            EXPECT_NE(contentsOf(tree / "play.log").find("the editing session ended"),
+                      std::string::npos)
+                << contentsOf(tree / "play.log");
         }
     }
     // --stop leaves such a record of itself.

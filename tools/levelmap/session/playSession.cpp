@@ -253,8 +253,13 @@ int playApart(const PlayTree& tree, const std::optional<std::string>& level,
     const std::optional<LockRecord> earlier = recordIn(tree);
     // A play that started after this one, by the kernel's clock, plays its map already; a stop
     // that came after it ended the session this play was asked for in.
-    if (earlier && cameLater(*earlier, playStart) &&
-        (!earlier->game || isTreesGame(*earlier->game, tree))) {
+    if (earlier && cameLater(*earlier, playStart) && !earlier->game) {
+        writeToolFile(tree.log(),
+                      said +
+                          "play: the editing session ended before this play's game could start\n");
+        return ToolStatus::fine;
+    }
+    if (earlier && cameLater(*earlier, playStart) && isTreesGame(*earlier->game, tree)) {
         return ToolStatus::fine;
     }
     if (!level) {

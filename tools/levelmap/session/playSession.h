@@ -27,6 +27,7 @@ int playMap(const std::string& mapPath, const std::string& treePath);
 // for a check, with the same refusals as --play, before anything is made.
 int stageIntoTree(const std::string& mapPath, const std::string& treePath);
 
-// levelmap --stop TREE: ends the game a play of TREE started, when it still runs. Exits 0, or 2
-// when it would not end.
+// levelmap --stop TREE: ends the game a play of TREE started, when it still runs, and records
+// the stop in the lock, so that a play asked for before it (whose editor has quit since) starts
+// no game and says so in the log. Exits 0, or 2 when the game would not end.
 int stopGame(const std::string& treePath);
