@@ -242,11 +242,10 @@ unsigned long long ownStart() {
 
 // The part of a play that goes on apart from whoever asked for it: it reports into the log.
 // said is what staging the level said: a refusal when there is no level.
+// held is the tree's turn when the caller took it already, or -1.
 int playApart(const PlayTree& tree, const std::optional<std::string>& level,
-              const std::string& said, unsigned long long playStart) {
-    std::error_code error;
-    fs::create_directories(tree.root, error);
-    const int turn = takeTurn(tree);
+              const std::string& said, unsigned long long playStart, int held) {
+    const int turn = held >= 0 ? held : takeTurn(tree);
     if (turn < 0) {
         return ToolStatus::unusable;
     }
@@ -389,6 +388,16 @@ int playMap(const std::string& mapPath, const std::string& treePath) {
         return unusableBecause(why);
     }
     const unsigned long long playStart = ownStart();
+    // The tree's turn, taken now when no other play or stop holds it, passes to the part that
+    // goes on apart: a stop that comes after this returns then waits for this play's game, and
+    // ends it. A turn someone holds is waited for apart, never here.
+    std::error_code error;
+    fs::create_directories(tree.root, error);
+    int held = ::open(tree.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) != 0) {
+        ::close(held);
+        held = -1;
+    }
     std::cout << std::flush;
     // Apart from the caller at once, even before the map is read: its own session, no
     // descriptor of the caller's, and nobody to wait for it, so an editor that quits the moment
@@ -398,7 +407,11 @@ int playMap(const std::string& mapPath, const std::string& treePath) {
         return unusableBecause("cannot start the game apart");
     }
     if (apart == 0) {
-        ::close_range(3, ~0u, 0);
+        // No descriptor of the caller's but the turn.
+        if (held > 3) {
+            ::close_range(3, static_cast<unsigned>(held) - 1, 0);
+        }
+        ::close_range(held >= 3 ? static_cast<unsigned>(held) + 1 : 3, ~0u, 0);
         const int nothing = ::open("/dev/null", O_RDONLY);
         const int said = ::memfd_create("staging", MFD_CLOEXEC);
         if (::setsid() < 0 || nothing < 0 || said < 0 || ::dup2(nothing, STDIN_FILENO) < 0 ||
@@ -412,7 +425,7 @@ int playMap(const std::string& mapPath, const std::string& treePath) {
         std::string text(64 * 1024, '\0');
         const ssize_t length = ::read(said, text.data(), text.size());
         text.resize(length > 0 ? static_cast<size_t>(length) : 0);
-        ::_exit(playApart(tree, level, text, playStart));
+        ::_exit(playApart(tree, level, text, playStart, held));
     }
     std::cout << "Playing " << mapPath << " apart from Tiled (terrain.txt and the map are not "
               << "touched); Escape ends the game.\n"
