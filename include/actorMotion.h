@@ -41,7 +41,7 @@ c2AABB insetBody(glm::vec2 position, glm::vec2 size);
 template <class Actor> void showFrame(Actor& actor, int firstTile, float dt) {
     actor.animTime += actor.animSpeed * dt;
     actor.index = firstTile + static_cast<int>(actor.animTime) % actor.numTiles;
-    actor.spriteUVs = actor.spriteSheet->getUVs(actor.index);
+    actor.spriteUVs = actor.spriteSheet.getUVs(actor.index);
     // The sheet only has right-facing figures; facing left draws them mirrored.
     if (actor.direction == -1) {
         std::swap(actor.spriteUVs.x, actor.spriteUVs.z);

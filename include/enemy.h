@@ -32,12 +32,11 @@ public:
     int numTiles;          // tiles in the current animation
     Texture Sprite;        // the sheet
     glm::vec4 spriteUVs;   // texture rectangle of the tile shown
-    tileSet* spriteSheet;  // owned, 8 x 3 tiles
+    tileSet spriteSheet;   // 8 x 3 tiles; a copy of the actor has its own
     int state;             // a MoveState value, never Airborne
     c2AABB EnemyBody;      // collision box; inverted across for a sprite under 100 px wide
 
     Enemy(glm::vec2 pos, glm::vec2 size);
-    ~Enemy();
 
     void drawEnemy(SpriteRenderer& renderer);
     // One frame's movement state and then the whole move; the game runs the two halves itself,

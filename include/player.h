@@ -32,12 +32,11 @@ public:
     int numTiles;          // tiles in the current animation
     Texture Sprite;        // the sheet
     glm::vec4 spriteUVs;   // texture rectangle of the tile shown
-    tileSet* spriteSheet;  // owned, 10 x 12 tiles
+    tileSet spriteSheet;   // 10 x 12 tiles; a copy of the actor has its own
     int state;             // a MoveState value
     c2AABB playerBody;     // collision box
 
     Player(glm::vec2 pos, glm::vec2 size);
-    ~Player();
 
     void drawPlayer(SpriteRenderer& renderer);
     // One frame's speeds and then the whole move. The game runs the two halves itself, so that a

@@ -72,13 +72,11 @@ Player::Player(glm::vec2 pos, glm::vec2 size)
       maxSpeed(walkingSpeed), jumpStrength(jumpSpeed), maxWalkingSpeed(walkingSpeed),
       maxRunningSpeed(runningSpeed), hSpeed(0.0f), vSpeed(0.0f), animTime(0.0f),
       animSpeed(startAnimSpeed), direction(0), index(0), numTiles(startNumTiles), Sprite(),
-      spriteUVs(0.0f), spriteSheet(new tileSet(Sprite, {sheetColumns, sheetRows})),
-      state(MoveState::Idle), playerBody(insetBody(pos, size)) {
+      spriteUVs(0.0f), spriteSheet(Sprite, {sheetColumns, sheetRows}), state(MoveState::Idle),
+      playerBody(insetBody(pos, size)) {
     ResourceManager::LoadTexture(sheetFile, sheetName);
     Sprite = ResourceManager::GetTexture(sheetName);
 }
-
-Player::~Player() {}
 
 void Player::drawPlayer(SpriteRenderer& renderer) {
     renderer.DrawSprite(Sprite, Position, spriteUVs, Size, 0.0f);

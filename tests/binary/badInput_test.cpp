@@ -6,7 +6,9 @@
 #include "support/gameProcess.h"
 #include "support/pictures.h"
 #include "support/runtimeTreeCopy.h"
+#include "support/testFiles.h"
 #include "support/virtualDisplay.h"
+#include "support/waitFor.h"
 
 #include <stb/stb_image_write.h>
 
@@ -27,7 +29,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr double startUpTimeout = 60.0;  // s, software GL on a loaded machine
+constexpr double startUpTimeout = WaitLimit::window;
 constexpr double slowLevelTimeout = 300; // s, for a level of 100,000 blocks in a sanitised build
 // Any sky at all means the frame loop cleared and swapped at least once.
 constexpr double leastSkyShare = 0.01;
@@ -93,7 +95,7 @@ protected:
     // and returns what it printed.
     Printed playBriefly(double timeout = startUpTimeout) {
         GameProcess game(tree.bin().string());
-        XWindow window = display.waitForWindow("Game", timeout);
+        XWindow window = display.waitForWindow("Game", timeout, [&] { return !game.running(); });
         EXPECT_NE(window, 0u) << "no window; the game " << (game.running() ? "hangs" : "ended")
                               << "\n"
                               << game.output() << game.errors();
@@ -332,15 +334,6 @@ INSTANTIATE_TEST_SUITE_P(EachSheet, BrokenSheet,
 
 constexpr size_t megabyte = 1 << 20;
 
-std::string repeat(const std::string& piece, size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
-}
-
 struct LevelCase {
     const char* name;
     // Given the shipped level's text, returns the broken one; null removes the file.
@@ -383,8 +376,8 @@ const LevelCase levelCases[] = {
     // one 1 MB number, 1 MB of blanks and 1 MB of letters.
     {"OneMegabyteLines",
      [](const std::string& shipped) {
-         return repeat("0 ", megabyte / 2) + "\n" + shipped + repeat("7", megabyte) + "\n" +
-                repeat(" \t", megabyte / 2) + "\n" + repeat("x", megabyte) + "\n";
+         return repeated("0 ", megabyte / 2) + "\n" + shipped + repeated("7", megabyte) + "\n" +
+                repeated(" \t", megabyte / 2) + "\n" + repeated("x", megabyte) + "\n";
      },
      startUpTimeout},
     // Codes at and past the 32-bit limits, and a sign, below the shipped rows: those that fit
@@ -406,7 +399,8 @@ const LevelCase levelCases[] = {
              if (y == 0) {
                  ragged += row;       // the first row sets the width
              } else if (y % 7 != 0) { // every seventh line is left empty
-                 ragged += keep <= row.size() ? row.substr(0, keep) : row + repeat(" 3", keep / 4);
+                 ragged +=
+                     keep <= row.size() ? row.substr(0, keep) : row + repeated(" 3", keep / 4);
              }
              ragged += "\n";
          }
@@ -414,13 +408,14 @@ const LevelCase levelCases[] = {
      },
      startUpTimeout},
     {"AMillionEmptyCells",
-     [](const std::string&) { return repeat(repeat("0 ", 1000) + "\n", 1000); }, startUpTimeout},
+     [](const std::string&) { return repeated(repeated("0 ", 1000) + "\n", 1000); },
+     startUpTimeout},
     // 100,000 blocks, every one drawn every frame: a wide first row of empty space sets the
     // width, then 50 solid rows of 2000 under the player's start.
     {"AHundredThousandBlocks",
      [](const std::string&) {
-         return repeat("0 ", 2000) + "\n" + repeat("\n", 52) +
-                repeat(repeat("1 ", 2000) + "\n", 50);
+         return repeated("0 ", 2000) + "\n" + repeated("\n", 52) +
+                repeated(repeated("1 ", 2000) + "\n", 50);
      },
      slowLevelTimeout},
 };

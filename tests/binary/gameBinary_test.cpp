@@ -2,14 +2,13 @@
 #include "support/gameProcess.h"
 #include "support/pictures.h"
 #include "support/virtualDisplay.h"
+#include "support/waitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 namespace {
-constexpr double startUpTimeout = 30.0; // s, software GL on a loaded machine
-
 class GameBinaryTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(display.connected()) << "no virtual display"; }
@@ -19,7 +18,8 @@ protected:
 
 TEST_F(GameBinaryTest, OpensAFullScreenSkyWindowAndClosesWhenTheWindowSystemAsks) {
     GameProcess game(gameBinDirectory());
-    XWindow window = display.waitForWindow("Game", startUpTimeout);
+    XWindow window =
+        display.waitForWindow("Game", WaitLimit::window, [&] { return !game.running(); });
     ASSERT_NE(window, 0u) << game.output() << game.errors();
 
     int width = 0, height = 0;
@@ -32,18 +32,18 @@ TEST_F(GameBinaryTest, OpensAFullScreenSkyWindowAndClosesWhenTheWindowSystemAsks
         return 1.0 - drawnShare(shot, 0, 0, shot.width, shot.height / 2);
     };
     const Screenshot shot = display.grabUntil(
-        [&](const Screenshot& current) { return upperSkyShare(current) > 0.2; }, startUpTimeout);
+        [&](const Screenshot& current) { return upperSkyShare(current) > 0.2; }, WaitLimit::window);
     ASSERT_EQ(shot.width, 1920);
     EXPECT_GT(upperSkyShare(shot), 0.2);
 
     display.requestClose(window);
-    ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "the game ignored the close request";
+    ASSERT_TRUE(game.waitForExit(WaitLimit::command)) << "the game ignored the close request";
     EXPECT_EQ(game.exitStatus(), 0) << game.output() << game.errors();
 }
 
 TEST(GameWithoutDisplay, SaysWhyAndExitsWithStatusOne) {
     GameProcess game(gameBinDirectory(), false);
-    ASSERT_TRUE(game.waitForExit(startUpTimeout));
+    ASSERT_TRUE(game.waitForExit(WaitLimit::command)) << "the game without a display did not end";
     EXPECT_EQ(game.exitStatus(), 1);
     std::string output = game.output();
     EXPECT_EQ(output.rfind("Failed to initialize GLFW: ", 0), 0u) << output;

@@ -5,6 +5,7 @@
 #include "support/gameProcess.h"
 #include "support/installedGame.h"
 #include "support/testFiles.h"
+#include "support/waitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-constexpr double exitTimeout = 30.0; // s, a loaded machine
-} // namespace
+namespace {} // namespace
 
 TEST(InstalledLauncher, HandsBackTheGamesStatusAndOutputDirectAndThroughLinks) {
     InstalledGame game;
@@ -40,7 +39,7 @@ TEST(InstalledLauncher, HandsBackTheGamesStatusAndOutputDirectAndThroughLinks) {
     for (const fs::path& launcher : {game.launcher(), absolute, relative, relativeToRelative}) {
         SCOPED_TRACE(launcher.string());
         GameProcess started(working.string(), false, launcher.string());
-        ASSERT_TRUE(started.waitForExit(exitTimeout));
+        ASSERT_TRUE(started.waitForExit(WaitLimit::command)) << "the launcher did not end";
         EXPECT_EQ(started.exitStatus(), 1) << started.errors();
         const std::string output = started.output();
         EXPECT_EQ(output.rfind("Failed to initialize GLFW: ", 0), 0u) << output << started.errors();

@@ -5,17 +5,13 @@
 
 #include "support/gameInProcess.h"
 #include "support/virtualDisplay.h"
+#include "support/waitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
-// The game's connection to the server gets the events a moment after the server made them.
-constexpr double keyTimeout = 10.0; // s
-
 bool same(const Controls& a, const Controls& b) {
     return a.quit == b.quit && a.right == b.right && a.left == b.left && a.up == b.up &&
            a.down == b.down && a.run == b.run && a.jump == b.jump;
@@ -34,20 +30,15 @@ protected:
         game = std::make_unique<GameInProcess>(false);
     }
 
-    // Polls the window's events until the keys read as expected, or the time is up; returns what
-    // was read last.
+    // Polls the window's events until the keys read as expected, or the limit is reached;
+    // returns what was read last.
     Controls readUntil(const Controls& expected) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(keyTimeout);
         Controls keys;
-        do {
+        waitFor("the keys to read as pressed", WaitLimit::input, [&] {
             glfwPollEvents();
             keys = readControls(game->get()->getWindow());
-            if (same(keys, expected)) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } while (std::chrono::steady_clock::now() < deadline);
+            return same(keys, expected);
+        });
         return keys;
     }
 

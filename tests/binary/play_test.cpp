@@ -12,6 +12,7 @@
 #include "support/runtimeTreeCopy.h"
 #include "support/testFiles.h"
 #include "support/virtualDisplay.h"
+#include "support/waitFor.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -27,7 +29,7 @@
 #include <vector>
 
 namespace {
-constexpr double startUpTimeout = 60.0; // s, software GL on a loaded machine
+constexpr double startUpTimeout = WaitLimit::window;
 constexpr int playerScreenX = 960, playerScreenY = 790;
 // The player's body on screen: its collision box around the centre the camera holds.
 constexpr int bodyLeft = playerScreenX - 46, bodyRight = playerScreenX + 46;
@@ -40,6 +42,8 @@ constexpr int maxLandingNudge = 32; // px
 constexpr int maxSlide = 150; // px
 // The start hill's top, from the player's box to where the box would go over its left edge.
 constexpr int hillLeftOfPlayer = 218; // px
+// A cloud of the largest scale on the fastest step.
+constexpr double fastestCloud = 10.0 / 3.0; // px/s
 
 void pause(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -138,9 +142,18 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(display.connected()) << "no virtual display";
         game = std::make_unique<GameProcess>(binDirectory(), true, program());
-        window = display.waitForWindow("Game", startUpTimeout);
+        window = display.waitForWindow("Game", startUpTimeout, [this] { return !game->running(); });
         ASSERT_NE(window, 0u) << game->output() << game->errors();
         settled = stillScene();
+        settledAt = std::chrono::steady_clock::now();
+    }
+
+    // The most a cloud can have drifted on its own since the scene settled: no more time can
+    // have passed in the game than on the clock.
+    double cloudDriftSinceSettled() const {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - settledAt).count();
+        return fastestCloud * seconds;
     }
 
     // How far the ground beside the player moved between two screenshots, within `most`.
@@ -158,11 +171,15 @@ protected:
                                bodyRight + 60);
     }
 
-    // The first screenshot after which the ground has held still for a while under open sky. A
+    // What must hold still: the ground beside the player (it neither rises nor falls), the
+    // terrain below it (it no longer slides sideways, as at the end of a walk), or both.
+    enum class Still { ground, terrainBelow, both };
+
+    // The first screenshot after which the scene has held still for a while under open sky. A
     // loaded machine can take seconds to load the scene or to play a jump through (the frame time
-    // is capped, so the game slows down), so no fixed pause is long enough. With sideways, the
-    // ground must also have stopped sliding sideways, as a walk along flat ground does.
-    Screenshot stillScene(bool sideways = false) {
+    // is capped, so the game slows down), so no fixed pause is long enough. A walk that ends at a
+    // ledge has open sky beside the player, where only the terrain below can be watched.
+    Screenshot stillScene(Still what = Still::ground) {
         constexpr int stillLooks = 3;
         Screenshot previous;
         int still = 0;
@@ -170,8 +187,10 @@ protected:
             [&](const Screenshot& current) {
                 const bool skyShown =
                     drawnShare(current, 0, 0, current.width, playerScreenY - 200) < 0.9;
-                const bool held = previous.width > 0 && groundRise(previous, current) == 0 &&
-                                  (!sideways || sideShift(previous, current, maxSlide) == 0);
+                const bool held =
+                    previous.width > 0 &&
+                    (what == Still::terrainBelow || groundRise(previous, current) == 0) &&
+                    (what == Still::ground || sideShift(previous, current, maxSlide) == 0);
                 still = skyShown && held ? still + 1 : 0;
                 previous = current;
                 return still == stillLooks;
@@ -179,6 +198,41 @@ protected:
             startUpTimeout);
         EXPECT_EQ(still, stillLooks) << "the scene never held still";
         return last;
+    }
+
+    // What a stopped game shows: the server may still be showing what the game swapped just
+    // before it stopped, so the screen is looked at until two looks in a row agree.
+    Screenshot lastFrameShown() {
+        Screenshot previous = display.grab();
+        return display.grabUntil(
+            [&](const Screenshot& shot) {
+                const bool same = shot.rgb == previous.rgb;
+                previous = shot;
+                return same;
+            },
+            WaitLimit::input);
+    }
+
+    // Lets the game run for a moment at a time and looks at it stopped, until `shows` accepts
+    // what it shows, so that the game does not play on while a slow look is made. The game is
+    // left stopped, on the frame returned.
+    Screenshot runUntil(const std::string& what, double runFor,
+                        const std::function<bool(const Screenshot&)>& shows) {
+        Screenshot shot;
+        bool first = true;
+        EXPECT_TRUE(waitFor(
+            what, WaitLimit::input,
+            [&] {
+                if (!first) {
+                    game->resume();
+                }
+                first = false;
+                pause(runFor);
+                return game->stop() && shows(shot = lastFrameShown());
+            },
+            [this] { return !game->running(); }))
+            << "the game ended or could not be stopped";
+        return shot;
     }
 
     void quit() {
@@ -221,6 +275,7 @@ protected:
     std::unique_ptr<GameProcess> game;
     XWindow window = 0;
     Screenshot settled; // the player standing at the start, once the scene holds still
+    std::chrono::steady_clock::time_point settledAt;
 };
 } // namespace
 
@@ -242,20 +297,27 @@ TEST_F(PlayTest, FirstFramesShowSkyCloudsTerrainAndThePlayerWhereTheCameraHoldsI
 
 TEST_F(PlayTest, HoldingDWalksRightWithCloudsFollowingAtAFifth) {
     const Screenshot& before = settled;
+    // Held until the walk shows, looked at with the game stopped so that it does not walk on to
+    // the hill's edge for as long as a look takes, and looked at again once the slide has ended.
+    constexpr int walkShown = 160;    // px
+    constexpr double lookEvery = 0.1; // s of the game running between looks
     display.pressKey("d");
-    pause(1.0);
+    runUntil("the terrain to slide by", lookEvery,
+             [&](const Screenshot& shot) { return sideShift(before, shot, 700) <= -walkShown; });
     display.releaseKey("d");
-    pause(0.8);
-    Screenshot after = display.grab();
+    game->resume();
+    const Screenshot after = stillScene(Still::terrainBelow);
+    const double drift = cloudDriftSinceSettled();
     after.savePng(std::string(BUILD_DIR) + "/after-walking.png");
 
     int terrainShift = sideShift(before, after, 700);
     EXPECT_LT(terrainShift, -150) << "the terrain should move left as the player walks right";
     EXPECT_GT(terrainShift, -700);
     int cloudShift = horizontalShift(before, after, 0, 300, 160);
-    // Clouds also drift right on their own, by up to a few pixels over these seconds.
+    // Clouds also drift right on their own, by as much as the time the test took allows.
     EXPECT_GE(cloudShift, terrainShift / 5.0 - 4.0) << "terrain moved " << terrainShift;
-    EXPECT_LE(cloudShift, terrainShift / 5.0 + 10.0) << "terrain moved " << terrainShift;
+    EXPECT_LE(cloudShift, terrainShift / 5.0 + 4.0 + drift)
+        << "terrain moved " << terrainShift << ", clouds may have drifted " << drift << " px";
     EXPECT_GT(drawnShare(after, bodyLeft, bodyTop, bodyRight, feet), 0.25)
         << "the camera keeps the player in place";
     quit();
@@ -269,15 +331,21 @@ TEST_F(PlayTest, HoldingAWalksLeftDrawnMirrored) {
     ASSERT_GT(standing.share, 0.9) << "no player's tile where the camera holds the player";
     EXPECT_FALSE(standing.mirrored) << "the player starts facing as drawn on the sheet";
 
-    // A short walk, so that the player stays on the start hill.
+    // A short walk, so that the player stays on the start hill: held until a walking tile shows
+    // and the terrain has moved a little, looked at with the game stopped so that it does not
+    // walk on for as long as a look takes.
+    constexpr int walkShown = 40;     // px
+    constexpr double lookEvery = 0.1; // s of the game running between looks
     auto walkingTile = [](int tile) { return tile >= 40 && tile < 48; };
     display.pressKey("a");
-    pause(0.3);
-    const Screenshot walking = display.grabUntil(
-        [&](const Screenshot& shot) { return walkingTile(sheet.shownIn(shot).tile); },
-        startUpTimeout);
+    const Screenshot walking =
+        runUntil("a walking tile and the terrain moving", lookEvery, [&](const Screenshot& shot) {
+            return walkingTile(sheet.shownIn(shot).tile) &&
+                   sideShift(before, shot, hillLeftOfPlayer + 40) >= walkShown;
+        });
     display.releaseKey("a");
-    const Screenshot after = stillScene(true);
+    game->resume();
+    const Screenshot after = stillScene(Still::both);
     after.savePng(std::string(BUILD_DIR) + "/after-walking-left.png");
 
     const PlayerSheet::Match step = sheet.shownIn(walking);
@@ -303,7 +371,7 @@ TEST_F(PlayTest, AStalledFrameIsSimulatedAsOneCappedFrame) {
     constexpr double stall = 1.5;         // s, fifteen times the cap
     constexpr int sameSpot = 2;           // px, rounding of the camera and of the comparison
     constexpr int walkedToFullSpeed = 50; // px; a walk reaches its cap within 46 px at any rate
-    constexpr int maxLooks = 20;
+    constexpr double lookEvery = 0.3;     // s of the game running between looks
 
     // D is let go of while the game stands still, so after the stall the player slides to rest in
     // a known distance, and the resting scene tells how long the stalled frame was. The slide is
@@ -319,32 +387,21 @@ TEST_F(PlayTest, AStalledFrameIsSimulatedAsOneCappedFrame) {
     // speed is longest in the limit of short frames.
     const float most = 2.0f * walking * maxFrameTime + walking * walking / (2.0f * slowing);
 
-    // Stopped and looked at until the walk has reached its cap; the looks take long on a loaded
+    // Looked at stopped until the walk has reached its cap; the looks take long on a loaded
     // machine, and the game must not walk on meanwhile, or it would reach the end of the hill.
     display.pressKey("d");
-    Screenshot stalled;
-    bool stopped = false;
     int walked = 0;
-    for (int look = 0; look < maxLooks; ++look) {
-        if (look > 0) {
-            game->resume();
-        }
-        pause(0.3);
-        stopped = game->stop();
-        // The server may still be showing what the game swapped just before it stopped.
-        pause(0.2);
-        stalled = display.grab();
-        walked = -sideShift(settled, stalled, maxSlide * 2);
-        if (!stopped || walked >= walkedToFullSpeed) {
-            break;
-        }
-    }
+    const Screenshot stalled =
+        runUntil("the walk to reach its cap", lookEvery, [&](const Screenshot& shot) {
+            walked = -sideShift(settled, shot, maxSlide * 2);
+            return walked >= walkedToFullSpeed;
+        });
     display.releaseKey("d");
-    ASSERT_TRUE(stopped) << "the game could not be stopped";
-    ASSERT_GE(walked, walkedToFullSpeed) << "the walk never reached its cap";
+    ASSERT_GE(walked, walkedToFullSpeed);
+    // The stall itself is what is tested: the game stands still for this long by the clock.
     pause(stall);
     game->resume();
-    const Screenshot after = stillScene(true);
+    const Screenshot after = stillScene(Still::both);
     stalled.savePng(std::string(BUILD_DIR) + "/stalled.png");
     after.savePng(std::string(BUILD_DIR) + "/after-the-stall.png");
 
@@ -358,15 +415,16 @@ TEST_F(PlayTest, AStalledFrameIsSimulatedAsOneCappedFrame) {
 
 TEST_F(PlayTest, SpaceJumpsAndTheCameraRisesWithThePlayer) {
     const Screenshot& standing = settled;
+    // Held until the jump shows, so that even a slow frame sees the key down.
+    constexpr int clearRise = 40; // px
     display.pressKey("space");
-    pause(0.1);
+    const Screenshot inAir = display.grabUntil(
+        [&](const Screenshot& shot) { return groundRise(standing, shot) > clearRise; },
+        startUpTimeout);
     display.releaseKey("space");
-    int highest = 0;
-    for (int look = 0; look < 4; ++look) {
-        Screenshot inAir = display.grab();
-        highest = std::max(highest, groundRise(standing, inAir));
-    }
-    EXPECT_GT(highest, 40) << "the ground should drop on screen while the player is in the air";
+    const int highest = groundRise(standing, inAir);
+    EXPECT_GT(highest, clearRise)
+        << "the ground should drop on screen while the player is in the air";
     Screenshot landed = stillScene();
     landed.savePng(std::string(BUILD_DIR) + "/after-landing.png");
     // A long frame can land the player deep in the ground, where a block under an edge of its box
@@ -414,18 +472,37 @@ protected:
 };
 
 TEST_F(PlayAtTheEndWall, JumpingAgainstItNeverClimbsIt) {
+    // Walking first, and then at the wall once the ground stops sliding by with D still held.
+    const PlayerSheet sheet;
+    ASSERT_TRUE(sheet.loaded());
     display.pressKey("d");
-    pause(1.5);
-    Screenshot atWall = stillScene();
+    display.grabUntil(
+        [&](const Screenshot& shot) {
+            const int tile = sheet.shownIn(shot).tile;
+            return tile >= 40 && tile < 48;
+        },
+        startUpTimeout);
+    Screenshot atWall = stillScene(Still::both);
     atWall.savePng(std::string(BUILD_DIR) + "/at-the-end-wall.png");
 
-    // Hold D against the wall and keep tapping Space: each jump comes back to the same floor.
+    // Hold D against the wall and jump again and again: each jump comes back to the same floor.
+    // Space is held until the jump shows and the next waits for the landing, so every one is a
+    // jump from the floor however slowly the game runs.
+    constexpr int clearRise = 40; // px
     int highest = 0;
-    for (int tap = 0; tap < 10; ++tap) {
+    auto rise = [&](const Screenshot& shot) {
+        const int dy = groundShift(atWall, shot, {4, 300}).dy;
+        highest = std::max(highest, dy);
+        return dy;
+    };
+    for (int jump = 0; jump < 10; ++jump) {
+        SCOPED_TRACE(::testing::Message() << "jump " << jump);
         display.pressKey("space");
-        pause(0.15);
+        display.grabUntil([&](const Screenshot& shot) { return rise(shot) > clearRise; },
+                          WaitLimit::input);
         display.releaseKey("space");
-        highest = std::max(highest, groundShift(atWall, display.grab(), {4, 300}).dy);
+        display.grabUntil([&](const Screenshot& shot) { return rise(shot) == 0; },
+                          WaitLimit::input);
     }
     display.releaseKey("d");
     Screenshot after = stillScene();

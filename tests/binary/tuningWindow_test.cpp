@@ -5,6 +5,7 @@
 
 #include "support/gameInProcess.h"
 #include "support/virtualDisplay.h"
+#include "support/waitFor.h"
 
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -79,9 +80,9 @@ protected:
 
     // The server may show the last swapped frame a moment after the swap returns.
     Screenshot nineSliders() {
-        constexpr double timeout = 10.0; // s
         return display.grabUntil(
-            [&](const Screenshot& shot) { return sliderFrames(shot).size() == 9; }, timeout);
+            [&](const Screenshot& shot) { return sliderFrames(shot).size() == 9; },
+            WaitLimit::window);
     }
 
     VirtualDisplay display;

@@ -338,8 +338,10 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
         std::vector<Fill> changes;
         const char* because;
         int causeRow, causeColumn; // from 0, the cell the reason names first, or -1 for none
-        int stuckRow, stuckColumn; // within two cells of where the search stops
-        bool shipped = false;      // painted over the shipped level instead of the room
+        // Within two cells of where the search stops: a place the player stood on, on the way
+        // on, as far as it gets (at a pit's rim rather than down in it).
+        int stuckRow, stuckColumn;
+        bool shipped = false; // painted over the shipped level instead of the room
     };
     const Case cases[] = {
         {"ceiling",
@@ -369,8 +371,8 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
          "where a gap from x 36, y 53 (line 54, column 37) to x 57 (column 58) is",
          53,
          36,
-         61,
-         57},
+         52,
+         34},
         {"open-end",
          {{20, 49, 68, 69, 0}},
          "the player left the level past its right end",
@@ -405,8 +407,8 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
          "where a step at x 43, y 45 (line 46, column 44) rises 256 px, higher than a 200 px jump",
          45,
          43,
-         59,
-         43},
+         52,
+         39},
         // A tunnel 160 px high leaves room to walk, but not for a running jump's arc over the
         // pit in its floor: the jump that clears 158 px in the open falls short.
         {"low-tunnel-over-a-gap",
@@ -416,8 +418,8 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
          "and the 142 px box",
          47,
          40,
-         59,
-         44},
+         52,
+         41},
         // Dirt painted over the first hill's right-hand step of the shipped level, as a designer
         // would in Tiled: the way back to the left end is shut.
         {"shipped-level-ledge",
@@ -451,7 +453,7 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
         ASSERT_EQ(run.lines.size(), 5u);
         const std::string& line = run.lines[3];
         const std::string rates = c.shipped ? "1/240, 1/144, 1/60 and 1/30" : "1/60";
-        EXPECT_EQ(line.rfind("FAIL  play-through search at " + rates + " s frames: fails, ", 0), 0u)
+        EXPECT_EQ(line.rfind("FAIL  play-through search at " + rates + " s frames: fails", 0), 0u)
             << line;
         EXPECT_NE(line.find(c.because), std::string::npos) << line;
         const auto [row, column] =
@@ -494,10 +496,11 @@ TEST(LevelReport, AFailedPlayThroughNamesWhereItGotStuckAndWhyAndDrawsIt) {
 
 // The game's jump arc and its collisions change with the frame time, which follows the display:
 // a ledge over a step, 128 px above it where the box is 142 px high, stops the player at 1/240,
-// 1/144 and 1/60 s frames, while at 1/30 the box slips past the ledge's corner. The report names
-// the rates each line holds for, and fails; one frame time asked for is checked alone, and the
-// rates the report runs together end as they do alone.
-TEST(LevelReport, ALedgeOnlySomeFrameRatesGetPastFailsTheLevelAtTheRatesItStops) {
+// 1/144 and 1/60 s frames, while at some frame times the box slips past the ledge's corner; a
+// little off them it does not, so every rate fails, each at the frame times of its spread that
+// stop it, and the picture is of the first search that fails. One frame time asked for is checked
+// around itself alone.
+TEST(LevelReport, ALedgeOnlySomeFrameTimesGetPastFailsEveryRateAndNamesTheFrameTimes) {
     std::vector<Fill> fills = room;
     fills.push_back({50, 52, 41, 67, 30}); // a 96 px step
     fills.push_back({45, 45, 38, 41, 1});  // the ledge, its last cell over the step's first
@@ -505,44 +508,33 @@ TEST(LevelReport, ALedgeOnlySomeFrameRatesGetPastFailsTheLevelAtTheRatesItStops)
     ASSERT_FALSE(dir.path().empty());
     const fs::path level = dir.path() / "ledge.txt";
     writeLines(level, levelLines(roomRows, roomColumns, fills));
-    const std::string stopped =
-        "fails, no run of key presses gets within 128 px of the right end; nearest it gets: x 39, "
-        "y 52 (line 53, column 40), feet at world x 1252.88, y 1696, where a ceiling at x 41, y 45 "
-        "(line 46, column 42) leaves 128 px, too low for the 142 px box";
-    const std::string through = "reaches the right end and then the left end";
+    const std::string because = "where a ceiling at x 41, y 45 (line 46, column 42) leaves 128 px, "
+                                "too low for the 142 px box";
     struct Case {
         const char* frameTime; // --frame-time, or empty for every rate
-        int status;
-        std::vector<std::string> searchLines;
-        const char* pictureShows; // the rate of the search the picture is of
+        const char* failsAt;   // how the first search line begins
+        const char* pictureShows;
     };
     const Case cases[] = {
-        {"",
-         1,
-         {"FAIL  play-through search at 1/240, 1/144 and 1/60 s frames: " + stopped,
-          "ok    play-through search at 1/30 s frames: " + through},
-         "1/240"},
-        {"0.0041666667", 1, {"FAIL  play-through search at 1/240 s frames: " + stopped}, "1/240"},
-        {"0.0166666667", 1, {"FAIL  play-through search at 1/60 s frames: " + stopped}, "1/60"},
-        {"0.0333333333", 0, {"ok    play-through search at 1/30 s frames: " + through}, ""},
+        {"", "FAIL  play-through search at 1/240, 1/144, 1/60 and 1/30 s frames: fails", "1/240"},
+        {"0.0166666667", "FAIL  play-through search at 1/60 s frames: fails at 1/60 s frames ",
+         "0.016"},
+        {"0.0333333333", "FAIL  play-through search at 1/30 s frames: fails at 1/30 s frames ",
+         "1/30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frameTime);
         const std::string asked =
             *c.frameTime == '\0' ? "" : "--frame-time " + std::string(c.frameTime) + " ";
         const CommandRun run = levelmap(asked + quoted(level));
-        EXPECT_EQ(run.status, c.status);
-        const size_t lines = 3 + c.searchLines.size() + (c.status == 0 ? 0 : 1);
-        ASSERT_EQ(run.lines.size(), lines) << joined(run.lines);
-        EXPECT_EQ(std::vector<std::string>(run.lines.begin() + 3,
-                                           run.lines.begin() + 3 + c.searchLines.size()),
-                  c.searchLines);
-        if (c.status != 0) {
-            const fs::path picture = picturePathIn(run.lines.back());
-            EXPECT_EQ(run.lines.back(), "picture: " + picture.string() + " (the search at " +
-                                            c.pictureShows + " s frames)");
-            fs::remove(picture);
-        }
+        EXPECT_EQ(run.status, 1);
+        ASSERT_GE(run.lines.size(), 5u) << joined(run.lines);
+        EXPECT_EQ(run.lines[3].rfind(c.failsAt, 0), 0u) << run.lines[3];
+        EXPECT_NE(run.lines[3].find(because), std::string::npos) << run.lines[3];
+        const fs::path picture = picturePathIn(run.lines.back());
+        EXPECT_EQ(run.lines.back(), "picture: " + picture.string() + " (the search at " +
+                                        c.pictureShows + " s frames)");
+        fs::remove(picture);
     }
 }
 
@@ -570,12 +562,17 @@ TEST(LevelReport, SearchesRunTogetherEndAsOneAloneDoes) {
     });
     ASSERT_EQ(alone.lines.size(), 4u);
     ASSERT_EQ(together.lines.size(), 4u);
-    std::string line = alone.lines[3].text;
-    const std::string rate = "1/60 s";
-    ASSERT_NE(line.find(rate), std::string::npos) << line;
-    line.replace(line.find(rate), rate.size(), "1/60, 1/60, 1/60 and 1/60 s");
+    // The same line, for four rates: named four times, and where the line names frame times of
+    // each rate's spread, those four times over; from where the search got stuck on, the same.
+    const std::string& line = alone.lines[3].text;
+    const std::string& both = together.lines[3].text;
+    const std::string tail = "; ";
+    ASSERT_NE(line.find(tail), std::string::npos) << line;
+    ASSERT_NE(both.find(tail), std::string::npos) << both;
     EXPECT_FALSE(together.lines[3].holds);
-    EXPECT_EQ(together.lines[3].text, line);
+    EXPECT_EQ(both.substr(both.find(tail)), line.substr(line.find(tail)));
+    EXPECT_EQ(both.rfind("play-through search at 1/60, 1/60, 1/60 and 1/60 s frames: fails", 0), 0u)
+        << both;
     const LevelCells cells(*world);
     size_t differ = 0;
     for (int row = 0; row < cells.rows(); ++row) {
@@ -613,7 +610,9 @@ TEST(LevelReport, TheSearchPicturesTintEndsAtTheCellsTheBoxCovered) {
         const int above = groundRow * mapCellPixels - mapCellPixels / 2;
         tintedAbove += picture.at(x, above) != untinted.at(x, above) ? 1 : 0;
     }
-    EXPECT_GT(tintedAbove, 30 * mapCellPixels) << "the row the player stands in is tinted";
+    // The search stops once it stands where the way ends, before the wall: at least the cells
+    // from the start to there.
+    EXPECT_GT(tintedAbove, 8 * mapCellPixels) << "the row the player stands in is tinted";
 }
 
 // The search seldom stops at a pit's rim, since falling in gets nearer the end; the reason read

@@ -10,6 +10,7 @@
 #include "support/commandRun.h"
 #include "support/levelmapRun.h"
 #include "support/testFiles.h"
+#include "support/tiledText.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,51 +23,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-const std::string tilesetPath = fs::absolute("../terrainFile/terrain.tsx").string();
 const std::string before = "11 12 13\n0 0 10\n"; // the level file every refusal must leave
-
-// A 3 x 2 map in Tiled's XML, its tilesets and layers as given.
-std::string xmlMap(const std::string& inside,
-                   const std::string& size = "width=\"3\" height=\"2\"") {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" "
-           "orientation=\"orthogonal\" infinite=\"0\" " +
-           size + " tilewidth=\"16\" tileheight=\"16\">\n" + inside + "</map>\n";
-}
-
-std::string xmlTerrain(int firstGid = 1) {
-    return "<tileset firstgid=\"" + std::to_string(firstGid) + "\" source=\"" + tilesetPath +
-           "\"/>\n";
-}
-
-std::string xmlLayer(const std::string& csv, const std::string& name = "terrain") {
-    return "<layer name=\"" + name + "\" width=\"3\" height=\"2\"><data encoding=\"csv\">" + csv +
-           "</data></layer>\n";
-}
-
-// A tileset of 16 px tiles embedded in the map: a sheet of count tiles, or with no image, a
-// collection (empty when count is 0, as Tiled saves one).
-std::string xmlTileset(const std::string& name, int firstGid, int count, const char* image) {
-    std::string tileset = "<tileset firstgid=\"" + std::to_string(firstGid) + "\" name=\"" + name +
-                          "\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"" +
-                          std::to_string(count) + "\" columns=\"" + (image ? "10" : "0") + "\">";
-    if (image != nullptr) {
-        tileset += std::string("<image source=\"") + image + "\"/>";
-    }
-    return tileset + "</tileset>\n";
-}
-
-// A 3 x 2 map in Tiled's JSON: root fields added after Tiled's, and the layers' list.
-std::string jsonMap(const std::string& layers, const std::string& fields = "",
-                    const std::string& tilesets = "") {
-    return "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"infinite\":false,\"width\":3,"
-           "\"height\":2,\"tilewidth\":16,\"tileheight\":16,\"tilesets\":[" +
-           (tilesets.empty() ? "{\"firstgid\":1,\"source\":\"" + tilesetPath + "\"}" : tilesets) +
-           "],\"layers\":[" + layers + "]" + fields + "}";
-}
-
-std::string jsonLayer(const std::string& fields = "\"data\":[11,12,13,0,0,10]") {
-    return "{\"type\":\"tilelayer\",\"name\":\"terrain\",\"width\":3,\"height\":2," + fields + "}";
-}
 
 // Groups nested depth deep in either format, named g1 outermost, around the terrain layer.
 std::string xmlGroups(int depth) {
@@ -75,7 +32,7 @@ std::string xmlGroups(int depth) {
         open += "<group name=\"g" + std::to_string(i) + "\">";
         close += "</group>";
     }
-    return xmlMap(xmlTerrain() + open + xmlLayer("11,12,13,0,0,10") + close);
+    return tmxMap(tmxTerrainTileset() + open + tmxLayer() + close);
 }
 
 std::string jsonGroups(int depth) {
@@ -84,15 +41,7 @@ std::string jsonGroups(int depth) {
         open += "{\"type\":\"group\",\"name\":\"g" + std::to_string(i) + "\",\"layers\":[";
         close += "]}";
     }
-    return jsonMap(open + jsonLayer() + close);
-}
-
-std::string repeated(const std::string& text, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i) {
-        all += text;
-    }
-    return all;
+    return tmjMap(open + tmjLayer() + close);
 }
 
 class TiledImport : public ::testing::Test {
@@ -136,43 +85,44 @@ TEST_F(TiledImport, HostileMapsAreRefusedInOneLineWithTheLevelLeftAsItWas) {
         // Wrong JSON types in each object the reader touches.
         {"type a number", "map.json", "{\"type\":8}", "its \"type\" is a number, not text"},
         {"a list", "map.json", "[1,2]", "not a Tiled map: its JSON is a list, not an object"},
-        {"width a list", "map.json", jsonMap(jsonLayer(), ",\"width\":[3]"),
+        {"width a list", "map.json", tmjMap(tmjLayer(), ",\"width\":[3]"),
          "its \"width\" is a list, not a number"},
-        {"orientation a number", "map.json", jsonMap(jsonLayer(), ",\"orientation\":5"),
+        {"orientation a number", "map.json", tmjMap(tmjLayer(), ",\"orientation\":5"),
          "its \"orientation\" is a number, not text"},
-        {"infinite text", "map.json", jsonMap(jsonLayer(), ",\"infinite\":\"no\""),
+        {"infinite text", "map.json", tmjMap(tmjLayer(), ",\"infinite\":\"no\""),
          "its \"infinite\" is text, not true or false"},
-        {"tilesets an object", "map.json", jsonMap(jsonLayer(), ",\"tilesets\":{}"),
+        {"tilesets an object", "map.json", tmjMap(tmjLayer(), ",\"tilesets\":{}"),
          "its \"tilesets\" is an object, not a list"},
-        {"tileset a number", "map.json", jsonMap(jsonLayer(), "", "7"),
+        {"tileset a number", "map.json", tmjMap(tmjLayer(), "", tmjSmallSize, "7"),
          "its tileset 1 is a number, not an object"},
         {"firstgid a list", "map.json",
-         jsonMap(jsonLayer(), "", "{\"firstgid\":[1],\"source\":\"" + tilesetPath + "\"}"),
+         tmjMap(tmjLayer(), "", tmjSmallSize,
+                "{\"firstgid\":[1],\"source\":\"" + terrainTilesetPath() + "\"}"),
          "its tileset 1's \"firstgid\" is a list, not a number"},
         {"tileset name a number", "map.json",
-         jsonMap(jsonLayer(), "", "{\"firstgid\":1,\"name\":3,\"tilecount\":100}"),
+         tmjMap(tmjLayer(), "", tmjSmallSize, "{\"firstgid\":1,\"name\":3,\"tilecount\":100}"),
          "its tileset 1's \"name\" is a number, not text"},
-        {"layers text", "map.json", jsonMap(jsonLayer(), ",\"layers\":\"x\""),
+        {"layers text", "map.json", tmjMap(tmjLayer(), ",\"layers\":\"x\""),
          "its \"layers\" is text, not a list"},
-        {"layer null", "map.json", jsonMap("null"), "its layers hold null, not a layer"},
-        {"layer type a number", "map.json", jsonMap("{\"type\":8}"),
+        {"layer null", "map.json", tmjMap("null"), "its layers hold null, not a layer"},
+        {"layer type a number", "map.json", tmjMap("{\"type\":8}"),
          "a layer's \"type\" is a number, not text"},
-        {"layer name an object", "map.json", jsonMap("{\"type\":\"tilelayer\",\"name\":{}}"),
+        {"layer name an object", "map.json", tmjMap("{\"type\":\"tilelayer\",\"name\":{}}"),
          "a layer's \"name\" is an object, not text"},
-        {"group layers a number", "map.json", jsonMap("{\"type\":\"group\",\"layers\":3}"),
+        {"group layers a number", "map.json", tmjMap("{\"type\":\"group\",\"layers\":3}"),
          "a group's \"layers\" is a number, not a list"},
-        {"data an object", "map.json", jsonMap(jsonLayer("\"data\":{}")),
+        {"data an object", "map.json", tmjMap(tmjLayer("", "{}")),
          "its layer \"terrain\"'s \"data\" is an object, not a list or text"},
-        {"encoding a number", "map.json", jsonMap(jsonLayer("\"data\":\"AAAA\",\"encoding\":1")),
+        {"encoding a number", "map.json", tmjMap(tmjLayer("\"encoding\":1,", "\"AAAA\"")),
          "its layer \"terrain\"'s \"encoding\" is a number, not text"},
-        {"a cell a list", "map.json", jsonMap(jsonLayer("\"data\":[[11],12,13,0,0,10]")),
+        {"a cell a list", "map.json", tmjMap(tmjLayer("", "[[11],12,13,0,0,10]")),
          "layer \"terrain\": its data holds a list at cell 1, which is not a tile id"},
         {"tileset file type a number", "map.json",
-         jsonMap(jsonLayer(), "", "{\"firstgid\":1,\"source\":\"bad.tsj\"}"),
+         tmjMap(tmjLayer(), "", tmjSmallSize, "{\"firstgid\":1,\"source\":\"bad.tsj\"}"),
          "bad.tsj: its \"type\" is a number, not text"},
         // Paths the file system cannot follow.
         {"tileset in a loop", "map.tmx",
-         xmlMap("<tileset firstgid=\"1\" source=\"loop/terrain.tsx\"/>" + xmlLayer("11,0,0,0,0,0")),
+         tmxMap("<tileset firstgid=\"1\" source=\"loop/terrain.tsx\"/>" + tmxLayer("11,0,0,0,0,0")),
          "loop/terrain.tsx: cannot be read: Too many levels of symbolic links"},
         // Groups past the limit, named; twenty thousand deep is refused as soon as the limit.
         {"deep XML groups", "map.tmx", xmlGroups(ImportLimits::deepestGroup + 1),
@@ -185,123 +135,121 @@ TEST_F(TiledImport, HostileMapsAreRefusedInOneLineWithTheLevelLeftAsItWas) {
          "{\"p\":" + repeated("[", 100000) + repeated("]", 100000) + ",\"q\":0}",
          "not a Tiled map: it nests more than " + nesting + " levels deep"},
         {"JSON one past the nesting limit", "map.json",
-         jsonMap(jsonLayer(), ",\"p\":" + repeated("[", ImportLimits::deepestNesting) +
-                                  repeated("]", ImportLimits::deepestNesting)),
+         tmjMap(tmjLayer(), ",\"p\":" + repeated("[", ImportLimits::deepestNesting) +
+                                repeated("]", ImportLimits::deepestNesting)),
          "it nests more than " + nesting + " levels deep"},
         {"XML 100,000 deep", "map.tmx",
-         xmlMap(xmlTerrain() + repeated("<a>", 100000) + repeated("</a>", 100000)),
+         tmxMap(tmxTerrainTileset() + repeated("<a>", 100000) + repeated("</a>", 100000)),
          "not a Tiled map: it nests more than " + nesting + " levels deep"},
         {"XML one past the nesting limit", "map.tmx",
-         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10") +
+         tmxMap(tmxTerrainTileset() + tmxLayer() +
                 repeated("<a x=\"/>\">", ImportLimits::deepestNesting) +
                 repeated("</a>", ImportLimits::deepestNesting)),
          "it nests more than " + nesting + " levels deep"},
         {"more XML elements than a map holds", "map.tmx",
-         xmlMap(xmlTerrain() + repeated("<tile/>", int(ImportLimits::mostElements))),
+         tmxMap(tmxTerrainTileset() + repeated("<tile/>", int(ImportLimits::mostElements))),
          "it holds more than " + std::to_string(ImportLimits::mostElements) + " XML elements"},
         // Numbers out of range are never cast.
         {"width past 32 bits", "map.tmx",
-         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10"), "width=\"4294967299\" height=\"2\""),
+         tmxMap(tmxTerrainTileset() + tmxLayer(), "width=\"4294967299\" height=\"2\""),
          "a map of 4294967299 x 2 tiles, more than the " + limit + " tiles a level may hold"},
         {"width of 20 digits", "map.tmx",
-         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10"),
-                "width=\"92233720368547758083\" height=\"2\""),
+         tmxMap(tmxTerrainTileset() + tmxLayer(), "width=\"92233720368547758083\" height=\"2\""),
          "a map of 92233720368547758083 x 2 tiles, more than the " + limit},
         {"width of 21 digits", "map.tmx",
-         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10"),
-                "width=\"+922337203685477580830\" height=\"2\""),
+         tmxMap(tmxTerrainTileset() + tmxLayer(), "width=\"+922337203685477580830\" height=\"2\""),
          "a map of +922337203685477580830 x 2 tiles, more than the " + limit},
         {"height of minus 21 digits", "map.tmx",
-         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10"),
-                "width=\"3\" height=\"-922337203685477580830\""),
+         tmxMap(tmxTerrainTileset() + tmxLayer(), "width=\"3\" height=\"-922337203685477580830\""),
          "a map of 3 x -922337203685477580830 tiles, which holds no level"},
         {"the largest 64-bit width", "map.json",
-         jsonMap(jsonLayer(), ",\"width\":18446744073709551615"),
+         tmjMap(tmjLayer(), ",\"width\":18446744073709551615"),
          "a map of 18446744073709551615 x 2 tiles, more than the " + limit},
         {"JSON width of 20 digits", "map.json",
-         jsonMap(jsonLayer(), ",\"width\":92233720368547758083"),
+         tmjMap(tmjLayer(), ",\"width\":92233720368547758083"),
          "it holds the number 92233720368547758083, past any whole number a map holds"},
         {"JSON width of 21 digits", "map.json",
-         jsonMap(jsonLayer(), ",\"width\":-922337203685477580830"),
+         tmjMap(tmjLayer(), ",\"width\":-922337203685477580830"),
          "it holds the number -922337203685477580830, past any whole number a map holds"},
         {"JSON width as text of 21 digits", "map.json",
-         jsonMap(jsonLayer(), ",\"width\":\"922337203685477580830\""),
+         tmjMap(tmjLayer(), ",\"width\":\"922337203685477580830\""),
          "a map of 922337203685477580830 x 2 tiles, more than the " + limit},
         // A long value is quoted cut short, so the line stays a line; XML holds no tag longer
         // than its markup limit.
         {"width of 3,000 digits", "map.tmx",
-         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10"),
+         tmxMap(tmxTerrainTileset() + tmxLayer(),
                 "width=\"" + repeated("9", 3000) + "\" height=\"2\""),
          "a map of " + repeated("9", 40) + "... (3000 characters) x 2 tiles, more than the " +
              limit},
         {"JSON width of a million digits", "map.json",
-         jsonMap(jsonLayer(), ",\"width\":" + repeated("9", 1000000)),
+         tmjMap(tmjLayer(), ",\"width\":" + repeated("9", 1000000)),
          "it holds a number of 1000000 characters at line 1, column "},
-        {"width 1e400", "map.json", jsonMap(jsonLayer(), ",\"width\":1e400"),
+        {"width 1e400", "map.json", tmjMap(tmjLayer(), ",\"width\":1e400"),
          "not well-formed JSON (number overflow parsing '1e400')"},
         {"gid of 21 digits", "map.tmx",
-         xmlMap(xmlTerrain() + "<layer name=\"terrain\" width=\"3\" height=\"2\"><data><tile "
-                               "gid=\"100000000000000000011\"/></data></layer>"),
+         tmxMap(tmxTerrainTileset() +
+                "<layer name=\"terrain\" width=\"3\" height=\"2\"><data><tile "
+                "gid=\"100000000000000000011\"/></data></layer>"),
          "its tile 1's \"gid\" is \"100000000000000000011\", not a whole number from 0 to "
          "4294967295"},
         {"CSV id of 21 digits", "map.tmx",
-         xmlMap(xmlTerrain() + xmlLayer("11,100000000000000000012,13,0,0,10")),
+         tmxMap(tmxTerrainTileset() + tmxLayer("11,100000000000000000012,13,0,0,10")),
          "its CSV data holds the tile id 100000000000000000012, too large for 32 bits, at "
          "character 4"},
         {"an object's x past a double", "map.tmx",
-         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10") +
+         tmxMap(tmxTerrainTileset() + tmxLayer() +
                 "<objectgroup name=\"play from here\"><object name=\"here\" x=\"1e400\" "
                 "y=\"0\"/></objectgroup>"),
          "its object layer \"play from here\"'s object \"here\"'s \"x\" is \"1e400\", not a "
          "number of px"},
         {"an object's y text", "map.json",
-         jsonMap(jsonLayer() + ",{\"type\":\"objectgroup\",\"name\":\"decor\",\"objects\":[{"
-                               "\"name\":\"rock\",\"x\":1,\"y\":\"12abc\"}]}"),
+         tmjMap(tmjLayer() + ",{\"type\":\"objectgroup\",\"name\":\"decor\",\"objects\":[{"
+                             "\"name\":\"rock\",\"x\":1,\"y\":\"12abc\"}]}"),
          "its object layer \"decor\"'s object \"rock\"'s \"y\" is \"12abc\", not a number of px"},
-        {"width 1e300", "map.json", jsonMap(jsonLayer(), ",\"width\":1e300"),
+        {"width 1e300", "map.json", tmjMap(tmjLayer(), ",\"width\":1e300"),
          "a map of 1e+300 x 2 tiles, more than the " + limit},
-        {"negative width", "map.json", jsonMap(jsonLayer(), ",\"width\":-3"),
+        {"negative width", "map.json", tmjMap(tmjLayer(), ",\"width\":-3"),
          "a map of -3 x 2 tiles, which holds no level"},
-        {"fractional height", "map.json", jsonMap(jsonLayer(), ",\"height\":2.5"),
+        {"fractional height", "map.json", tmjMap(tmjLayer(), ",\"height\":2.5"),
          "a map of 3 x 2.5 tiles: \"2.5\" is not a whole number"},
         {"one past the limit", "map.tmx",
-         xmlMap(xmlTerrain(),
+         tmxMap(tmxTerrainTileset(),
                 "width=\"" + std::to_string(ImportLimits::mostTiles + 1) + "\" height=\"1\""),
          "more than the " + limit + " tiles a level may hold"},
         {"negative first id", "map.tmx",
-         xmlMap("<tileset firstgid=\"-1\" source=\"" + tilesetPath + "\"/>" +
-                xmlLayer("11,12,13,0,0,10")),
+         tmxMap("<tileset firstgid=\"-1\" source=\"" + terrainTilesetPath() + "\"/>" + tmxLayer()),
          "its tileset \"terrain\"'s \"firstgid\" is \"-1\", not a whole number from 0 to "
          "4294967295"},
         {"tile count past 32 bits", "map.tmx",
-         xmlMap("<tileset firstgid=\"1\" name=\"big\" tilewidth=\"16\" tileheight=\"16\" "
+         tmxMap("<tileset firstgid=\"1\" name=\"big\" tilewidth=\"16\" tileheight=\"16\" "
                 "tilecount=\"4294967396\" columns=\"10\"><image source=\"dirt.png\"/></tileset>" +
-                xmlLayer("11,12,13,0,0,10")),
+                tmxLayer()),
          "its tileset \"big\" is not the terrain sheet: its \"tilecount\" is \"4294967396\""},
-        {"cell 1e300", "map.json", jsonMap(jsonLayer("\"data\":[1e300,12,13,0,0,10]")),
+        {"cell 1e300", "map.json", tmjMap(tmjLayer("", "[1e300,12,13,0,0,10]")),
          "its data holds 1e+300 at cell 1, which is not a tile id"},
         {"negative cell", "map.tmx",
-         xmlMap(xmlTerrain() + "<layer name=\"terrain\" width=\"3\" height=\"2\"><data><tile "
-                               "gid=\"-1\"/></data></layer>"),
+         tmxMap(tmxTerrainTileset() +
+                "<layer name=\"terrain\" width=\"3\" height=\"2\"><data><tile "
+                "gid=\"-1\"/></data></layer>"),
          "its tile 1's \"gid\" is \"-1\", not a whole number"},
         // Names that would break the line.
         {"a newline in a layer's name", "map.tmx",
-         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10", "top&#10;soil") +
-                xmlLayer("0,0,0,0,0,0", "decor")),
+         tmxMap(tmxTerrainTileset() + tmxLayer("11,12,13,0,0,10", "top&#10;soil") +
+                tmxLayer("0,0,0,0,0,0", "decor")),
          "2 tile layers, \"top\\nsoil\" and \"decor\""},
         {"an escape in a tileset's name", "map.json",
-         jsonMap(jsonLayer(), "",
-                 "{\"firstgid\":1,\"name\":\"\\u001b[31mred\",\"tilecount\":0,\"columns\":0}"),
+         tmjMap(tmjLayer(), "", tmjSmallSize,
+                "{\"firstgid\":1,\"name\":\"\\u001b[31mred\",\"tilecount\":0,\"columns\":0}"),
          "its tileset \"\\x1b[31mred\" is not the terrain sheet"},
         // libxml2 breaks this reason over two lines: it stays on one.
         {"a byte that is not UTF-8", "map.tmx",
-         xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10", "\xe9")),
+         tmxMap(tmxTerrainTileset() + tmxLayer("11,12,13,0,0,10", "\xe9")),
          "not well-formed XML (line 4: Input is not proper UTF-8, indicate encoding ! Bytes: "
          "0xE9 "},
         // Entities could stand for any amount of text, or another file.
         {"entities", "map.tmx",
          "<?xml version=\"1.0\"?><!DOCTYPE map [<!ENTITY a \"aaaaaaaaaa\">]>" +
-             xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10", "&a;")).substr(39),
+             tmxMap(tmxTerrainTileset() + tmxLayer("11,12,13,0,0,10", "&a;")).substr(39),
          "its XML declares a DOCTYPE of its own (entities, attributes or others), which Tiled "
          "never writes"},
     };
@@ -327,7 +275,7 @@ TEST_F(TiledImport, PathsTheFileSystemCannotFollowAreRefusedInOneLine) {
     const fs::path withNewline = mapWith("two\nlines.tmx", "not a map");
     fs::create_directory(dir.path() / "locked");
     const fs::path locked =
-        mapWith("locked/map.tmx", xmlMap(xmlTerrain() + xmlLayer("11,0,0,0,0,0")));
+        mapWith("locked/map.tmx", tmxMap(tmxTerrainTileset() + tmxLayer("11,0,0,0,0,0")));
     ::chmod((dir.path() / "locked").c_str(), 0);
     const std::string tool = "env -u DISPLAY " + shellQuoted(LEVELMAP_PATH);
     // The superuser may search any folder: the locked one is tried as nobody, with a copy of the
@@ -366,13 +314,15 @@ TEST_F(TiledImport, PathsTheFileSystemCannotFollowAreRefusedInOneLine) {
 // The report runs after the write: without a display to run it on, nothing is written.
 TEST_F(TiledImport, WithoutADisplayForTheReportTheLevelIsLeftAsItWas) {
     writeText(target, before);
-    const fs::path map = mapWith("map.tmx", xmlMap(xmlTerrain() + xmlLayer("1,1,1,10,10,10")));
+    const fs::path map =
+        mapWith("map.tmx", tmxMap(tmxTerrainTileset() + tmxLayer("1,1,1,10,10,10")));
     expectRefused(levelmapWithoutDisplay("--from-tiled " + quoted(map) + " " + quoted(target)),
                   map.string(), "no display to make the hidden GL context on for the report", 2);
 }
 
 TEST_F(TiledImport, ALinkedLevelIsWrittenThroughAndAReadOnlyOneIsRefused) {
-    const fs::path map = mapWith("map.tmx", xmlMap(xmlTerrain() + xmlLayer("2,2,2,11,11,11")));
+    const fs::path map =
+        mapWith("map.tmx", tmxMap(tmxTerrainTileset() + tmxLayer("2,2,2,11,11,11")));
     fs::create_directory(dir.path() / "levels");
     const fs::path real = dir.path() / "levels" / "real.txt", link = dir.path() / "level.txt";
     writeText(real, before);
@@ -398,33 +348,33 @@ TEST_F(TiledImport, GlobalIdsGoToTilesetsAsTiledGivesThem) {
         const char* csv;
         std::string want; // the level file, or the cell's refusal
     };
-    const std::string props = xmlTileset("props", 1, 100, "props.png");
+    const std::string props = tmxTileset("props", 1, 100, "props.png");
     const Case cases[] = {
         {"an empty tileset sharing the sheet's first id",
-         xmlTileset("decor", 1, 0, nullptr) + xmlTerrain(1), "11,12,13,0,0,10",
+         tmxTileset("decor", 1, 0, "") + tmxTerrainTileset(1), "11,12,13,0,0,10",
          "10 11 12\n0 0 9\n"},
         {"a missing sheet sharing it, as Tiled saves one",
-         xmlTileset("gone", 1, 0, "missing.png") + xmlTerrain(1), "11,12,13,0,0,10",
+         tmxTileset("gone", 1, 0, "missing.png") + tmxTerrainTileset(1), "11,12,13,0,0,10",
          "10 11 12\n0 0 9\n"},
-        {"the sheet behind another", props + xmlTerrain(101), "111,112,113,0,0,110",
+        {"the sheet behind another", props + tmxTerrainTileset(101), "111,112,113,0,0,110",
          "10 11 12\n0 0 9\n"},
-        {"listed out of order", xmlTerrain(101) + props, "111,112,113,0,0,110",
+        {"listed out of order", tmxTerrainTileset(101) + props, "111,112,113,0,0,110",
          "10 11 12\n0 0 9\n"},
-        {"the sheet twice", xmlTerrain(1) + xmlTerrain(101), "11,112,13,0,0,110",
+        {"the sheet twice", tmxTerrainTileset(1) + tmxTerrainTileset(101), "11,112,13,0,0,110",
          "10 11 12\n0 0 9\n"},
-        {"a first id of 0", xmlTerrain(0), "10,11,12,0,0,9", "10 11 12\n0 0 9\n"},
-        {"a flipped nothing", xmlTerrain(1), "11,2147483648,13,0,0,10", "10 0 12\n0 0 9\n"},
+        {"a first id of 0", tmxTerrainTileset(0), "10,11,12,0,0,9", "10 11 12\n0 0 9\n"},
+        {"a flipped nothing", tmxTerrainTileset(1), "11,2147483648,13,0,0,10", "10 0 12\n0 0 9\n"},
         {"a later tileset sharing the sheet's first id",
-         xmlTerrain(1) + xmlTileset("decor", 1, 0, nullptr), "11,12,13,0,0,10",
+         tmxTerrainTileset(1) + tmxTileset("decor", 1, 0, ""), "11,12,13,0,0,10",
          "a tile of the tileset \"decor\", which is not the terrain sheet"},
-        {"below every tileset", xmlTerrain(5), "11,12,3,0,0,10",
+        {"below every tileset", tmxTerrainTileset(5), "11,12,3,0,0,10",
          "global id 3, which no tileset holds"},
-        {"past the sheet behind another", props + xmlTerrain(101), "111,112,201,0,0,110",
+        {"past the sheet behind another", props + tmxTerrainTileset(101), "111,112,201,0,0,110",
          "global id 201, past the terrain sheet's last tile (200)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path map = mapWith("map.tmx", xmlMap(c.tilesets + xmlLayer(c.csv)));
+        const fs::path map = mapWith("map.tmx", tmxMap(c.tilesets + tmxLayer(c.csv)));
         const LevelFile level = levelOfMap(map.string());
         if (c.want.back() == '\n') {
             ASSERT_EQ(level.error, "");
@@ -440,29 +390,30 @@ TEST_F(TiledImport, GlobalIdsGoToTilesetsAsTiledGivesThem) {
 TEST_F(TiledImport, MapsTiledReadsAsTheLevelImport) {
     const std::string want = "10 11 12\n0 0 9\n";
     const std::string cases[] = {
-        xmlMap(xmlTerrain() +
+        tmxMap(tmxTerrainTileset() +
                "<layer name=\"terrain\" width=\"3\" height=\"2\"><data "
                "encoding=\"csv\" compression=\"zlib\">11,12,13,0,0,10</data></layer>"),
-        jsonMap(jsonLayer("\"data\":[11,12,13,0,0,10],\"compression\":\"zstd\"")),
-        jsonMap("{\"type\":\"tilelayer\",\"name\":\"terrain\",\"width\":\"3\",\"height\":2,"
-                "\"data\":[\"11\",12.0,13,0,0,10]}"),
-        xmlMap(xmlTerrain() + "<layer name=\"terrain\" width=\"3\" height=\"2\"><data><tile "
-                              "gid=\"11\"/><tile gid=\"12\"/><tile gid=\"13\"/><tile/><tile/><tile "
-                              "gid=\"10\"/></data></layer>"),
+        tmjMap(tmjLayer("\"compression\":\"zstd\",")),
+        tmjMap("{\"type\":\"tilelayer\",\"name\":\"terrain\",\"width\":\"3\",\"height\":2,"
+               "\"data\":[\"11\",12.0,13,0,0,10]}"),
+        tmxMap(tmxTerrainTileset() +
+               "<layer name=\"terrain\" width=\"3\" height=\"2\"><data><tile "
+               "gid=\"11\"/><tile gid=\"12\"/><tile gid=\"13\"/><tile/><tile/><tile "
+               "gid=\"10\"/></data></layer>"),
         xmlGroups(ImportLimits::deepestGroup),
         jsonGroups(ImportLimits::deepestGroup),
         // Nesting up to the limit, and markup within comments, CDATA and values, count as read.
-        xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10") +
+        tmxMap(tmxTerrainTileset() + tmxLayer() +
                repeated("<a>", ImportLimits::deepestNesting - 1) +
                repeated("</a>", ImportLimits::deepestNesting - 1)),
-        xmlMap(xmlTerrain() + "<!-- " + repeated("<a>", 300) + " -->" +
+        tmxMap(tmxTerrainTileset() + "<!-- " + repeated("<a>", 300) + " -->" +
                "<properties><property name=\"p\" value=\"" + repeated("&lt;a&gt;", 300) +
                "\"/><property name=\"q\"><![CDATA[" + repeated("<a>", 300) +
-               "]]></property></properties>" + xmlLayer("11,12,13,0,0,10") +
+               "]]></property></properties>" + tmxLayer() +
                "<objectgroup name=\"x\" class=\"a>b\"/>"),
-        jsonMap(jsonLayer(), ",\"p\":" + repeated("[", ImportLimits::deepestNesting - 1) +
-                                 repeated("]", ImportLimits::deepestNesting - 1) + ",\"q\":\"" +
-                                 repeated("[{", 300) + "\\\"\""),
+        tmjMap(tmjLayer(), ",\"p\":" + repeated("[", ImportLimits::deepestNesting - 1) +
+                               repeated("]", ImportLimits::deepestNesting - 1) + ",\"q\":\"" +
+                               repeated("[{", 300) + "\\\"\""),
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 300));
@@ -477,12 +428,12 @@ TEST_F(TiledImport, MapsTiledReadsAsTheLevelImport) {
 TEST_F(TiledImport, ALayerOfMoreOrFewerCellsThanTheMapIsRefused) {
     const std::string layer = "<layer name=\"terrain\" width=\"3\" height=\"2\">";
     const std::string cases[] = {
-        xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0,10,10")),
-        xmlMap(xmlTerrain() + xmlLayer("11,12,13,0,0")),
-        xmlMap(xmlTerrain() + layer + "<data>" + repeated("<tile/>", 7) + "</data></layer>"),
-        xmlMap(xmlTerrain() + layer +
+        tmxMap(tmxTerrainTileset() + tmxLayer("11,12,13,0,0,10,10")),
+        tmxMap(tmxTerrainTileset() + tmxLayer("11,12,13,0,0")),
+        tmxMap(tmxTerrainTileset() + layer + "<data>" + repeated("<tile/>", 7) + "</data></layer>"),
+        tmxMap(tmxTerrainTileset() + layer +
                "<data encoding=\"base64\">AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA==</data></layer>"),
-        jsonMap(jsonLayer("\"data\":[11,12,13,0,0,10,10]")),
+        tmjMap(tmjLayer("", "[11,12,13,0,0,10,10]")),
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
@@ -500,7 +451,7 @@ TEST_F(TiledImport, TheSizeLimitIsTheLargestMapTaken) {
         zeros += i == 0 ? "0" : ",0";
     }
     const std::string atLimit =
-        xmlMap(xmlTerrain() + "<layer name=\"terrain\" width=\"" + side +
+        tmxMap(tmxTerrainTileset() + "<layer name=\"terrain\" width=\"" + side +
                    "\" height=\"1\"><data encoding=\"csv\">" + zeros + "</data></layer>",
                "width=\"" + side + "\" height=\"1\"");
     const LevelFile level = levelOfMap(mapWith("map.tmx", atLimit).string());
@@ -509,7 +460,8 @@ TEST_F(TiledImport, TheSizeLimitIsTheLargestMapTaken) {
     EXPECT_EQ(level.grid[0].size(), static_cast<size_t>(ImportLimits::mostTiles));
 
     const LevelFile over = levelOfMap(
-        mapWith("map.tmx", xmlMap(xmlTerrain(), "width=\"" + side + "\" height=\"2\"")).string());
+        mapWith("map.tmx", tmxMap(tmxTerrainTileset(), "width=\"" + side + "\" height=\"2\""))
+            .string());
     EXPECT_NE(over.error.find("more than the " + std::to_string(ImportLimits::mostTiles) +
                               " tiles a level may hold"),
               std::string::npos)
@@ -526,7 +478,7 @@ TEST_F(TiledImport, AFileLargerThanItsKindTakesIsRefusedFromItsSize) {
     fs::resize_file(tileset, static_cast<std::uintmax_t>(ImportLimits::mostTilesetBytes) + 1);
     const fs::path small =
         mapWith("small.tmx",
-                xmlMap("<tileset firstgid=\"1\" source=\"huge.tsx\"/>" + xmlLayer("1,1,1,1,1,1")));
+                tmxMap("<tileset firstgid=\"1\" source=\"huge.tsx\"/>" + tmxLayer("1,1,1,1,1,1")));
     struct Case {
         fs::path map;
         std::string because;

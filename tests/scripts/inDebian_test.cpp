@@ -4,6 +4,7 @@
 // chroot made already (by CI's first run of it or by hand), so elsewhere it is skipped.
 #include "support/commandRun.h"
 #include "support/testFiles.h"
+#include "support/waitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -86,12 +87,12 @@ until running; do
     sleep 0.1
 done
 kill -KILL "$pid"
-wait "$pid"
-for _ in $(seq 50); do running || exit 0; sleep 0.1; done
-exit 5
+wait "$pid" || true
 )";
     const CommandRun run = runCommand("bash -c " + shellQuoted(script));
-    EXPECT_NE(run.status, 4) << "scripts/in-debian ended before the command started";
-    EXPECT_EQ(run.status, 0) << "the command outlived the killed script";
+    ASSERT_NE(run.status, 4) << "scripts/in-debian ended before the command started";
+    EXPECT_TRUE(
+        waitFor("the command to end with the killed scripts/in-debian", WaitLimit::command,
+                [&] { return runCommand("pgrep -f -x " + shellQuoted(mark)).status != 0; }));
     EXPECT_EQ(mountsAt(chrootFolder()), "");
 }

@@ -1,16 +1,16 @@
 #include "support/gameProcess.h"
 
+#include "support/waitFor.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace {
 std::string readFile(const std::string& path) {
@@ -91,15 +91,8 @@ void GameProcess::resume() {
 }
 
 bool GameProcess::waitForExit(double timeoutSeconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    while (running()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return status != -1;
+    return waitFor("the game to end", timeoutSeconds, [this] { return !running(); }) &&
+           status != -1;
 }
 
 std::string GameProcess::output() const {

@@ -78,3 +78,18 @@ size_t entriesIn(const fs::path& folder) {
     }
     return count;
 }
+
+std::string repeated(const std::string& text, long long count, const std::string& between) {
+    std::string all;
+    if (count <= 0) {
+        return all;
+    }
+    all.reserve(static_cast<size_t>(count) * (text.size() + between.size()));
+    for (long long i = 0; i < count; ++i) {
+        if (i > 0) {
+            all += between;
+        }
+        all += text;
+    }
+    return all;
+}

@@ -28,3 +28,6 @@ std::string contentsOf(const std::filesystem::path& path);
 
 // How many entries a folder holds: a write that leaves a temporary file behind adds one.
 size_t entriesIn(const std::filesystem::path& folder);
+
+// text, count times over, with between the copies.
+std::string repeated(const std::string& text, long long count, const std::string& between = "");

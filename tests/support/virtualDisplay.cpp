@@ -1,5 +1,7 @@
 #include "support/virtualDisplay.h"
 
+#include "support/waitFor.h"
+
 #include <X11/Xlib.h>
 
 #include <X11/Xatom.h>
@@ -8,9 +10,6 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
-
-#include <chrono>
-#include <thread>
 
 namespace {
 // Other clients' windows (the hidden contexts of tests running beside this one) come and go
@@ -69,17 +68,14 @@ VirtualDisplay::~VirtualDisplay() {
     }
 }
 
-XWindow VirtualDisplay::waitForWindow(const std::string& title, double timeoutSeconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        Window window = findByTitle(display, DefaultRootWindow(display), title);
-        if (window != 0) {
-            return window;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
+XWindow VirtualDisplay::waitForWindow(const std::string& title, double timeoutSeconds,
+                                      const std::function<bool()>& hopeless) {
+    Window window = 0;
+    waitFor(
+        "a window titled \"" + title + "\"", timeoutSeconds,
+        [&] { return (window = findByTitle(display, DefaultRootWindow(display), title)) != 0; },
+        hopeless);
+    return window;
 }
 
 bool VirtualDisplay::windowSize(XWindow window, int& width, int& height) {
@@ -175,13 +171,10 @@ Screenshot VirtualDisplay::grab() {
 
 Screenshot VirtualDisplay::grabUntil(const std::function<bool(const Screenshot&)>& shows,
                                      double timeoutSeconds) {
-    constexpr auto between = std::chrono::milliseconds(200);
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    Screenshot shot = grab();
-    while (!shows(shot) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(between);
+    Screenshot shot;
+    waitFor("the screen to show what the test looks for", timeoutSeconds, [&] {
         shot = grab();
-    }
+        return shows(shot);
+    });
     return shot;
 }

@@ -36,8 +36,10 @@ public:
 
     bool connected() const { return display != nullptr; }
 
-    // Polls the window tree until a top-level window with this title appears (0 if none did).
-    XWindow waitForWindow(const std::string& title, double timeoutSeconds);
+    // Polls the window tree until a top-level window with this title appears (0 if none did),
+    // giving up early once hopeless() holds (the program that was to open it has ended).
+    XWindow waitForWindow(const std::string& title, double timeoutSeconds,
+                          const std::function<bool()>& hopeless = {});
     bool windowSize(XWindow window, int& width, int& height);
     // The class half of the window's WM_CLASS, which a desktop matches its entries' StartupWMClass
     // against; empty when it has none.

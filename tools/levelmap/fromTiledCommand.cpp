@@ -2,6 +2,7 @@
 
 #include "level/levelWriter.h"
 #include "outputPath.h"
+#include "report/routeFile.h"
 #include "reportCommand.h"
 #include "tiled/tiledLevel.h"
 #include "toolStatus.h"
@@ -9,7 +10,8 @@
 #include <iostream>
 
 int levelFromTiled(const std::string& mapPath, const std::string& levelPath,
-                   const std::vector<float>& frameTimes) {
+                   const std::vector<float>& frameTimes,
+                   const std::optional<std::string>& routePath) {
     const LevelOfMap read = levelAndObjectsOfMap(mapPath);
     const LevelFile& level = read.level;
     if (!level.error.empty()) {
@@ -22,7 +24,8 @@ int levelFromTiled(const std::string& mapPath, const std::string& levelPath,
     }
     // The report runs after the write, so whatever would stop it is asked first: status 2 always
     // means the level was left as it was.
-    const std::string noReport = whyReportCannotRun(levelPath, std::nullopt);
+    std::string noReport = whyReportCannotRun(levelPath, std::nullopt, routePath);
+    noReport = noReport.empty() && routePath ? whyNotRouteFile(*routePath, {mapPath}) : noReport;
     if (!noReport.empty()) {
         return unusableBecause(mapPath + ": " + noReport + "; " + levelPath +
                                " was left as it was");
@@ -34,5 +37,5 @@ int levelFromTiled(const std::string& mapPath, const std::string& levelPath,
     if (!read.notice.empty()) {
         std::cerr << read.notice << std::endl;
     }
-    return reportOnWrittenLevel(levelPath, frameTimes);
+    return reportOnWrittenLevel(levelPath, frameTimes, routePath);
 }

@@ -50,7 +50,8 @@ struct Mode {
     const char* does;
 };
 const Mode modes[] = {
-    {"", "levelmap [--frame-time SECONDS] LEVEL [MAP.png]", "reports on a level, draws its map"},
+    {"", "levelmap [--frame-time SECONDS] [--route ROUTE.json] LEVEL [MAP.png]",
+     "reports on a level, draws its map"},
     {"--legend", "levelmap --legend LEGEND.png", "draws the tile legend"},
     {"--to-tiled", "levelmap --to-tiled LEVEL MAP.tmx|.tmj|.json [TILESET.tsx]",
      "writes a Tiled map of a level"},
@@ -58,7 +59,7 @@ const Mode modes[] = {
      "the same, with OLD's markers"},
     {"--route-from", "levelmap --to-tiled LEVEL MAP [TILESET] --route-from ROUTE.json",
      "the same, with the route the check found"},
-    {"--from-tiled", "levelmap [--frame-time SECONDS] --from-tiled MAP LEVEL",
+    {"--from-tiled", "levelmap [--frame-time SECONDS] [--route ROUTE.json] --from-tiled MAP LEVEL",
      "writes a map's level, reports on it"},
     {"--autotile", "levelmap --autotile LEVEL", "picks each block's tile anew"},
     {"--tiled-rules", "levelmap --tiled-rules FOLDER [TILESET.tsx]",
@@ -78,13 +79,14 @@ const Mode modes[] = {
 };
 // The options that pick no mode of their own.
 const char* const frameTimeOption = "--frame-time";
+const char* const routeOption = "--route";
 const char* const shortHelp = "-h";
 const char* const newViewOption = "--new-view";
 // The tool's own name in its usage; a script that runs it names it as its user typed it.
 std::string commandName = "levelmap";
 
 bool isOption(const std::string& arg) {
-    if (arg == frameTimeOption || arg == shortHelp || arg == newViewOption) {
+    if (arg == frameTimeOption || arg == routeOption || arg == shortHelp || arg == newViewOption) {
         return true;
     }
     return std::any_of(std::begin(modes), std::end(modes), [&](const Mode& mode) {
@@ -130,10 +132,10 @@ int usage(const std::string& option = "") {
 }
 
 // The first argument that looks like an option and is none of the tool's, never to be read as
-// a file; the seconds after --frame-time may be anything.
+// a file; the seconds after --frame-time and the file after --route may be anything.
 std::optional<std::string> unknownOption(const std::vector<std::string>& args) {
     for (size_t at = 0; at < args.size(); ++at) {
-        if (args[at] == frameTimeOption) {
+        if (args[at] == frameTimeOption || args[at] == routeOption) {
             ++at;
         } else if (!args[at].empty() && args[at][0] == '-' && !isOption(args[at])) {
             return args[at];
@@ -225,12 +227,21 @@ int main(int argc, char** argv) {
         frameTimes = {frameTime};
         args.erase(args.begin(), args.begin() + 2);
     }
+    std::optional<std::string> routePath;
+    if (!args.empty() && args[0] == routeOption) {
+        if (args.size() < 2) {
+            return usage();
+        }
+        routePath = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
     if (args.size() == 3 && args[0] == "--from-tiled") {
-        return levelFromTiled(args[1], args[2], frameTimes);
+        return levelFromTiled(args[1], args[2], frameTimes, routePath);
     }
     if (args.empty() || args.size() > 2 || isOption(args[0])) {
         return usage(args.empty() ? "" : args[0]);
     }
-    return reportOnLevel(
-        args[0], args.size() == 2 ? std::optional<std::string>(args[1]) : std::nullopt, frameTimes);
+    return reportOnLevel(args[0],
+                         args.size() == 2 ? std::optional<std::string>(args[1]) : std::nullopt,
+                         frameTimes, routePath);
 }

@@ -7,6 +7,7 @@
 #include "report/blockBuffersOff.h"
 #include "report/levelPictures.h"
 #include "report/levelReport.h"
+#include "report/routeFile.h"
 #include "sceneStart.h"
 #include "toolStatus.h"
 
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -47,6 +49,7 @@ Picture readSheet() {
 
 const char* const reportPictures = "../level-report"; // beside the build's other working files
 const char* const picturePrefix = "picture: ";
+const char* const gamePrefix = "game: "; // a line the game's own classes printed
 
 std::string sheetUnreadable() {
     return std::string("cannot read the terrain sheet ") + terrainSheet;
@@ -147,8 +150,18 @@ std::string whyNoGlContext() {
 }
 } // namespace
 
+namespace {
+// Why the route cannot be written at path, decided before anything is: the route file's own
+// rules, then whatever stops the write itself.
+std::string whyNotRoute(const std::string& path, const std::vector<std::string>& inputs) {
+    const std::string notRoute = whyNotRouteFile(path, inputs);
+    return notRoute.empty() ? OutputFile(path).problem() : notRoute;
+}
+} // namespace
+
 std::string whyReportCannotRun(const std::string& levelPath,
-                               const std::optional<std::string>& mapPath) {
+                               const std::optional<std::string>& mapPath,
+                               const std::optional<std::string>& routePath) {
     if (readSheet().empty()) {
         return sheetUnreadable();
     }
@@ -157,6 +170,9 @@ std::string whyReportCannotRun(const std::string& levelPath,
     noPlace = noPlace.empty() ? whyNotOutput(OutputFile(picture.string()), OutputKind::picture,
                                              {levelPath, terrainSheet})
                               : noPlace;
+    if (noPlace.empty() && routePath) {
+        noPlace = whyNotRoute(*routePath, {levelPath, terrainSheet, picture.string()});
+    }
     return noPlace.empty() ? whyNoGlContext() : noPlace;
 }
 
@@ -180,7 +196,8 @@ namespace {
 enum class LateFailure { refuses, isNoted };
 
 int reportWith(const std::string& levelPath, const std::optional<std::string>& mapPath,
-               const std::vector<float>& frameTimes, LateFailure late) {
+               const std::optional<std::string>& routePath, const std::vector<float>& frameTimes,
+               LateFailure late) {
     // On a level just written, a report that cannot run after all (the files changed under it)
     // leaves the level unchecked: that is not playable as far as anyone knows, and not a refusal.
     const auto cannotReport = [&](const std::string& why) {
@@ -195,31 +212,60 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
     if (!level.error.empty()) {
         return cannotReport(level.error);
     }
-    const std::string cannotRun = whyReportCannotRun(levelPath, mapPath);
+    const std::string cannotRun = whyReportCannotRun(levelPath, mapPath, routePath);
     if (!cannotRun.empty()) {
         return cannotReport(cannotRun);
     }
     const Picture sheet = readSheet();
     const fs::path picturePath = picturePathFor(levelPath, mapPath);
-    // The game's own classes say what they load on standard output; the report is all this says.
+    // The game's own classes print on standard output, where the report goes; what they print
+    // is kept apart and given as lines of the report's own, so a file they could not load is
+    // told and the report's lines stay whole. The search builds its actors more than once, and
+    // each time they load their sheets, so a line is told only the first time.
+    std::ostream out(std::cout.rdbuf());
+    std::set<std::string> told;
+    const auto passOnWhatTheGameSaid = [&](const std::string& said) {
+        std::istringstream lines(said);
+        for (std::string line; std::getline(lines, line);) {
+            if (told.insert(line).second) {
+                out << gamePrefix << printable(line) << std::endl;
+            }
+        }
+    };
     std::unique_ptr<World> world;
-    captureStdout([&] {
+    passOnWhatTheGameSaid(captureStdout([&] {
         const BlockBuffersOff noBlockBuffers;
         world = std::make_unique<World>(levelPath.c_str(), SceneStart::blockSize);
-    });
-    std::ostream out(std::cout.rdbuf());
+    }));
     LevelReport report;
-    captureStdout([&] {
+    passOnWhatTheGameSaid(captureStdout([&] {
         report = checkLevel(level.grid, *world, frameTimes, [&](const ReportLine& line) {
             out << (line.holds ? "ok    " : "FAIL  ") << line.text << std::endl;
         });
-    });
+    }));
+    if (routePath) {
+        // Checked again on the file held for the write: the check before the search named a path.
+        const OutputFile route(*routePath);
+        std::string unwritten = route.problem();
+        unwritten =
+            unwritten.empty()
+                ? whyNotRouteFile(*routePath, {levelPath, terrainSheet, picturePath.string()})
+                : unwritten;
+        unwritten = unwritten.empty() ? route.replace(routeJson(report)) : unwritten;
+        if (!unwritten.empty()) {
+            if (late == LateFailure::refuses) {
+                return unusableBecause(unwritten);
+            }
+            out << "route: not written: " << printable(unwritten) << std::endl;
+        }
+    }
     if (report.allHold() && !mapPath) {
         return ToolStatus::fine;
     }
     const Picture picture =
-        report.allHold() ? drawMapWithStarts(level.grid, *world, sheet)
-                         : drawSearchMap(level.grid, *world, sheet, report.reached, report.stuck);
+        report.allHold()
+            ? drawMapWithStarts(level.grid, *world, sheet, report.route)
+            : drawSearchMap(level.grid, *world, sheet, report.reached, report.stuck, report.route);
     std::error_code noFolder;
     fs::create_directories(picturePath.parent_path(), noFolder);
     // Checked again on the file held for the write: the check before the search named a path.
@@ -244,10 +290,12 @@ int reportWith(const std::string& levelPath, const std::optional<std::string>& m
 } // namespace
 
 int reportOnLevel(const std::string& levelPath, const std::optional<std::string>& mapPath,
-                  const std::vector<float>& frameTimes) {
-    return reportWith(levelPath, mapPath, frameTimes, LateFailure::refuses);
+                  const std::vector<float>& frameTimes,
+                  const std::optional<std::string>& routePath) {
+    return reportWith(levelPath, mapPath, routePath, frameTimes, LateFailure::refuses);
 }
 
-int reportOnWrittenLevel(const std::string& levelPath, const std::vector<float>& frameTimes) {
-    return reportWith(levelPath, std::nullopt, frameTimes, LateFailure::isNoted);
+int reportOnWrittenLevel(const std::string& levelPath, const std::vector<float>& frameTimes,
+                         const std::optional<std::string>& routePath) {
+    return reportWith(levelPath, std::nullopt, routePath, frameTimes, LateFailure::isNoted);
 }

@@ -8,7 +8,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <sstream>
@@ -39,6 +38,15 @@ std::vector<int> printedWidths(const std::string& output) {
     }
     return widths;
 }
+
+void expectLayout(const CloudLayout& layout, const CloudLayout& expected) {
+    EXPECT_FLOAT_EQ(layout.speed, expected.speed);
+    EXPECT_FLOAT_EQ(layout.pos.x, expected.pos.x);
+    EXPECT_FLOAT_EQ(layout.pos.y, expected.pos.y);
+    EXPECT_FLOAT_EQ(layout.size.x, expected.size.x);
+    EXPECT_FLOAT_EQ(layout.size.y, expected.size.y);
+    EXPECT_EQ(layout.cloudIndex, expected.cloudIndex);
+}
 } // namespace
 
 TEST(CloudLayout, SizeAndSpeedFollowFromTheDraws) {
@@ -59,35 +67,33 @@ TEST(CloudLayout, SizeAndSpeedFollowFromTheDraws) {
         SCOPED_TRACE(::testing::Message()
                      << "draws " << c.draws.x << ", " << c.draws.y << ", " << c.draws.size << ", "
                      << c.draws.speed << ", " << c.draws.shape);
-        CloudLayout layout = layoutFromDraws(c.draws);
-        EXPECT_FLOAT_EQ(layout.speed, c.expected.speed);
-        EXPECT_FLOAT_EQ(layout.pos.x, c.expected.pos.x);
-        EXPECT_FLOAT_EQ(layout.pos.y, c.expected.pos.y);
-        EXPECT_FLOAT_EQ(layout.size.x, c.expected.size.x);
-        EXPECT_FLOAT_EQ(layout.size.y, c.expected.size.y);
-        EXPECT_EQ(layout.cloudIndex, c.expected.cloudIndex);
+        expectLayout(layoutFromDraws(c.draws), c.expected);
     }
 }
 
-TEST(CloudLayout, FiftyCloudsTakeFiveDrawsEachInOrder) {
-    for (unsigned int seed : {1u, 1234567u}) {
-        SCOPED_TRACE(::testing::Message() << "seed " << seed);
-        std::vector<CloudLayout> layouts = scatterClouds(seed);
+// Golden layouts of glibc's generator (the one rand() of every Debian release the game is built
+// on), worked out by hand from the draws, x, y, size, speed and shape in that order: another
+// order of the five draws, or a draw too many or too few, moves every cloud after the first.
+TEST(CloudLayout, FiftyCloudsOfASeedLieWhereItsDrawsPutThem) {
+    const struct {
+        unsigned int seed;
+        size_t cloud;
+        CloudLayout expected;
+    } cases[] = {
+        {1u, 0, {5.0f / 6.0f, {884.0f, 887.0f}, {640.0f / 3.0f, 320.0f / 3.0f}, 1}},
+        {1u, 1, {0.0f, {1836.0f, 387.0f}, {1280.0f / 3.0f, 640.0f / 3.0f}, 1}},
+        {1u, 2, {1.0f, {1863.0f, 28.0f}, {384.0f, 128.0f}, 3}},
+        {1u, 3, {5.0f / 3.0f, {1427.0f, 541.0f}, {1280.0f / 3.0f, 640.0f / 3.0f}, 0}},
+        {1u, 49, {10.0f / 7.0f, {3069.0f, 341.0f}, {640.0f / 7.0f, 640.0f / 7.0f}, 2}},
+        {1234567u, 0, {1.25f, {-195.0f, 643.0f}, {160.0f, 160.0f}, 2}},
+        {1234567u, 1, {0.0f, {3219.0f, 4.0f}, {640.0f / 3.0f, 320.0f / 3.0f}, 0}},
+        {1234567u, 49, {0.0f, {227.0f, 150.0f}, {1280.0f / 3.0f, 640.0f / 3.0f}, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "seed " << c.seed << ", cloud " << c.cloud);
+        const std::vector<CloudLayout> layouts = scatterClouds(c.seed);
         ASSERT_EQ(layouts.size(), 50u);
-        std::srand(seed);
-        for (const CloudLayout& layout : layouts) {
-            CloudDraws draws;
-            draws.x = std::rand();
-            draws.y = std::rand();
-            draws.size = std::rand();
-            draws.speed = std::rand();
-            draws.shape = std::rand();
-            CloudLayout expected = layoutFromDraws(draws);
-            EXPECT_EQ(layout.pos, expected.pos);
-            EXPECT_EQ(layout.size, expected.size);
-            EXPECT_EQ(layout.speed, expected.speed);
-            EXPECT_EQ(layout.cloudIndex, expected.cloudIndex);
-        }
+        expectLayout(layouts[c.cloud], c.expected);
     }
 }
 

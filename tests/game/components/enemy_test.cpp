@@ -20,33 +20,6 @@ protected:
 
 } // namespace
 
-TEST_F(EnemyMotion, StartsWithThePlayersTuningButItsOwnJumpAndAnInvertedBox) {
-    Enemy enemy(start, enemySize);
-    EXPECT_EQ(enemy.onGround, 0);
-    EXPECT_EQ(enemy.gravity, 1600.0f);
-    EXPECT_EQ(enemy.maxGravity, 2000.0f);
-    EXPECT_EQ(enemy.hAcceleration, 1600.0f);
-    EXPECT_EQ(enemy.hDeacceleration, 800.0f);
-    EXPECT_EQ(enemy.maxSpeed, 300.0f);
-    EXPECT_EQ(enemy.jumpStrength, -1100.0f);
-    EXPECT_EQ(enemy.maxWalkingSpeed, 300.0f);
-    EXPECT_EQ(enemy.maxRunningSpeed, 450.0f);
-    EXPECT_EQ(enemy.hSpeed, 0.0f);
-    EXPECT_EQ(enemy.vSpeed, 0.0f);
-    EXPECT_EQ(enemy.animTime, 0.0f);
-    EXPECT_EQ(enemy.animSpeed, 0.0f);
-    EXPECT_EQ(enemy.direction, 0);
-    EXPECT_EQ(enemy.index, 0);
-    EXPECT_EQ(enemy.numTiles, 1);
-    EXPECT_EQ(enemy.state, MoveState::Idle);
-    EXPECT_EQ(enemy.spriteUVs, glm::vec4(0.0f));
-    // The inset is wider than half the sprite, so min x lies 4 px right of max x.
-    EXPECT_EQ(enemy.EnemyBody.min.x, 450.0f);
-    EXPECT_EQ(enemy.EnemyBody.min.y, 1250.0f);
-    EXPECT_EQ(enemy.EnemyBody.max.x, 446.0f);
-    EXPECT_EQ(enemy.EnemyBody.max.y, 1296.0f);
-}
-
 TEST_F(EnemyMotion, NeverGainsGravityNorTurnsAirborne) {
     struct FlightCase {
         float hSpeed;

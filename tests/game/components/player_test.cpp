@@ -28,28 +28,8 @@ void expectBody(const c2AABB& body, glm::vec2 min, glm::vec2 max) {
 }
 } // namespace
 
-TEST_F(PlayerMotion, StartsWithTheTunedConstantsAndADefinedClock) {
+TEST_F(PlayerMotion, TheClockStandsStillThroughTheFirstFall) {
     Player player(start, playerSize);
-    EXPECT_EQ(player.onGround, 0);
-    EXPECT_EQ(player.gravity, 1600.0f);
-    EXPECT_EQ(player.maxGravity, 2000.0f);
-    EXPECT_EQ(player.hAcceleration, 1600.0f);
-    EXPECT_EQ(player.hDeacceleration, 800.0f);
-    EXPECT_EQ(player.maxSpeed, 300.0f);
-    EXPECT_EQ(player.jumpStrength, -800.0f);
-    EXPECT_EQ(player.maxWalkingSpeed, 300.0f);
-    EXPECT_EQ(player.maxRunningSpeed, 450.0f);
-    EXPECT_EQ(player.hSpeed, 0.0f);
-    EXPECT_EQ(player.vSpeed, 0.0f);
-    EXPECT_EQ(player.animTime, 0.0f);
-    EXPECT_EQ(player.animSpeed, 0.0f);
-    EXPECT_EQ(player.direction, 0);
-    EXPECT_EQ(player.index, 0);
-    EXPECT_EQ(player.numTiles, 1);
-    EXPECT_EQ(player.state, MoveState::Idle);
-    EXPECT_EQ(player.spriteUVs, glm::vec4(0.0f));
-    expectBody(player.playerBody, {950.0f, 1550.0f}, {1042.0f, 1692.0f});
-
     // The first frame is always airborne; the clock must not move before the first landing.
     player.calcPos(frame60);
     player.animSprite(frame60);

@@ -8,6 +8,7 @@
 #include "support/levelmapRun.h"
 #include "support/peakMemory.h"
 #include "support/testFiles.h"
+#include "support/tiledText.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -33,17 +34,6 @@ constexpr long long megabyte = 1000 * 1000;
 // libxml2 2.9 once took 42 s over 63 MB of this: 240 elements passed over, 100 declarations each.
 constexpr int declaringDepth = 240, declaredEach = 100;
 
-const std::string tilesetPath = fs::absolute("../terrainFile/terrain.tsx").string();
-
-std::string times(const std::string& piece, long long count) {
-    std::string all;
-    all.reserve(piece.size() * static_cast<size_t>(count));
-    for (long long i = 0; i < count; ++i) {
-        all += piece;
-    }
-    return all;
-}
-
 // Elements nested depth deep, each declaring each namespaces, around what.
 std::string declaring(int depth, int each, const std::string& what) {
     std::string open, close;
@@ -63,22 +53,7 @@ std::string declaring(int depth, int each, const std::string& what) {
 std::string
 filler(long long bytes,
        const std::string& element = "<f a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" g=\"6\"/>") {
-    return times(element, bytes / static_cast<long long>(element.size()));
-}
-
-// A 3 x 2 level of the terrain sheet, its tilesets as given, more markup after its layer.
-std::string xmlMap(const std::string& tilesets, const std::string& more) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" "
-           "orientation=\"orthogonal\" infinite=\"0\" width=\"3\" height=\"2\" tilewidth=\"16\" "
-           "tileheight=\"16\">\n" +
-           tilesets +
-           "<layer name=\"terrain\" width=\"3\" height=\"2\"><data "
-           "encoding=\"csv\">11,12,13,0,0,10</data></layer>\n" +
-           more + "</map>\n";
-}
-
-std::string terrainTileset() {
-    return "<tileset firstgid=\"1\" source=\"" + tilesetPath + "\"/>\n";
+    return repeated(element, bytes / static_cast<long long>(element.size()));
 }
 
 class ImportBounds : public ::testing::Test {
@@ -130,47 +105,41 @@ TEST_F(ImportBounds, NamespacesInScopeAreBoundedInTheMapAndItsTilesets) {
                 declaring(declaringDepth, declaredEach,
                           filler(ImportLimits::mostTilesetBytes - declarations - 1000)) +
                 "</tileset>\n");
-    const std::string listed =
-        times("<tileset firstgid=\"1\" source=\"namespaces.tsx\"/>\n", ImportLimits::mostTilesets);
+    const std::string listed = repeated("<tileset firstgid=\"1\" source=\"namespaces.tsx\"/>\n",
+                                        ImportLimits::mostTilesets);
     for (const long long size : {2 * megabyte, 8 * megabyte, 63 * megabyte}) {
         SCOPED_TRACE(std::to_string(size / megabyte) + " MB");
         {
             SCOPED_TRACE("in the map");
             const std::string nested =
                 declaring(declaringDepth, declaredEach, filler(size - declarations));
-            expectWithinBound(written("map.tmx", xmlMap(terrainTileset(), nested)), 1, tooMany);
+            expectWithinBound(written("map.tmx", tmxTerrainMap(nested)), 1, tooMany);
         }
         {
             SCOPED_TRACE("in each tileset");
-            expectWithinBound(written("map.tmx", xmlMap(listed, filler(size))),
+            expectWithinBound(written("map.tmx", tmxMap(listed + tmxLayer() + filler(size))),
                               ImportLimits::mostTilesets, tooMany);
         }
     }
     // As many in scope as are read, around every element of the file, each looked up through all;
     // the elements as many as are read.
     const std::string prefixed = filler(63 * megabyte, "<p7:f p7:a=\"1\" p6:b=\"2\" p5:c=\"3\"/>");
-    expectWithinBound(written("map.tmx", xmlMap(terrainTileset(),
-                                                "<n xmlns:p0=\"u\" xmlns:p1=\"u\" xmlns:p2=\"u\" "
-                                                "xmlns:p3=\"u\" xmlns:p4=\"u\" xmlns:p5=\"u\" "
-                                                "xmlns:p6=\"u\" xmlns:p7=\"u\">" +
-                                                    prefixed + "</n>")),
-                      1, "");
+    expectWithinBound(
+        written("map.tmx", tmxTerrainMap("<n xmlns:p0=\"u\" xmlns:p1=\"u\" xmlns:p2=\"u\" "
+                                         "xmlns:p3=\"u\" xmlns:p4=\"u\" xmlns:p5=\"u\" "
+                                         "xmlns:p6=\"u\" xmlns:p7=\"u\">" +
+                                         prefixed + "</n>")),
+        1, "");
 }
 
 // What the import passes over or refuses costs no more than its own bytes once, and the command
 // says so in one line.
 TEST_F(ImportBounds, PassedOverTokensLongNamesAndLongLayersStayWithinTheMemoryBound) {
     const long long nearLimit = ImportLimits::mostFileBytes - 1000;
-    const std::string jsonStart =
-        "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"infinite\":false,\"width\":3,"
-        "\"height\":2,\"tilewidth\":16,\"tileheight\":16,\"tilesets\":[{\"firstgid\":1,"
-        "\"source\":\"" +
-        tilesetPath +
-        "\"}],\"layers\":[{\"type\":\"tilelayer\",\"name\":\"terrain\",\"width\":3,\"height\":2,"
-        "\"data\":[11,12,13,0,0,10]}";
+    // What a small map takes around a root field passed over.
+    const long long around = static_cast<long long>(tmjMap(tmjLayer(), ",\"p\":\"\x01\"").size());
     const auto namedLayer = [](long long bytes) {
-        return ",{\"type\":\"objectgroup\",\"name\":\"" +
-               std::string(static_cast<size_t>(bytes), 'n') + "\",\"objects\":[]}";
+        return tmjObjectLayer(std::string(static_cast<size_t>(bytes), 'n'), "");
     };
     const struct {
         const char* name;
@@ -179,24 +148,25 @@ TEST_F(ImportBounds, PassedOverTokensLongNamesAndLongLayersStayWithinTheMemoryBo
         std::string because;
     } cases[] = {
         {"a number of 63.9 M digits passed over", "map.json",
-         [&] {
-             return jsonStart + "],\"p\":" + std::string(nearLimit - jsonStart.size(), '7') + "}";
-         },
+         [&] { return tmjMap(tmjLayer(), ",\"p\":" + std::string(nearLimit - around, '7')); },
          "it holds a number of "},
         {"a text of 63.9 M characters passed over, a control character at its end", "map.json",
          [&] {
-             return jsonStart + "],\"p\":\"" + std::string(nearLimit - jsonStart.size(), 's') +
-                    "\x01\"}";
+             return tmjMap(tmjLayer(),
+                           ",\"p\":\"" + std::string(nearLimit - around, 's') + "\x01\"");
          },
          "it holds a text of "},
         {"four object layers named by 16 M characters each", "map.json",
-         [&] { return jsonStart + times(namedLayer(16 * megabyte - 1000), 4) + "]}"; },
+         [&] {
+             return tmjMap(tmjLayer() + "," + repeated(namedLayer(16 * megabyte - 1000), 4, ","));
+         },
          "its \"name\" is a name of "},
         {"a CSV layer of 32 M ids", "map.tmx",
          [] {
-             std::string map = xmlMap(terrainTileset(), "");
-             const std::string csv = "11,12,13,0,0,10";
-             return map.replace(map.find(csv), csv.size(), times("0,", 32 * megabyte - 1001) + "0");
+             std::string map = tmxTerrainMap();
+             const std::string csv = smallLevelIds;
+             return map.replace(map.find(csv), csv.size(),
+                                repeated("0,", 32 * megabyte - 1001) + "0");
          },
          "its <data> holds more than " + std::to_string(ImportLimits::longestText) +
              " characters of text"},
@@ -229,7 +199,7 @@ TEST_F(ImportBounds, ARefusedCommandGivesOneLineAndANoticeQuotesAFewNames) {
                                   std::string(TiledLevelLayers::playFromHere) +
                                   "\"><object x=\"900\" y=\"8\"><point/></object></objectgroup>\n";
     const fs::path level = dir.path() / "level.txt";
-    const fs::path offTheMap = written("off.tmx", xmlMap(terrainTileset(), unread + offMarker));
+    const fs::path offTheMap = written("off.tmx", tmxTerrainMap(unread + offMarker));
     const CommandRun refused =
         levelmapWithoutDisplay("--stage-from-here " + quoted(offTheMap) + " " + quoted(level));
     EXPECT_EQ(refused.status, 2);
@@ -238,7 +208,7 @@ TEST_F(ImportBounds, ARefusedCommandGivesOneLineAndANoticeQuotesAFewNames) {
         << refused.lines[0];
     EXPECT_FALSE(fs::exists(level));
 
-    const fs::path staying = written("on.tmx", xmlMap(terrainTileset(), unread));
+    const fs::path staying = written("on.tmx", tmxTerrainMap(unread));
     const CommandRun staged =
         levelmapWithoutDisplay("--stage " + quoted(staying) + " " + quoted(level));
     EXPECT_EQ(staged.status, 0) << printed(staged).substr(0, 600);

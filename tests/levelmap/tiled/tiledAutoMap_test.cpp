@@ -9,6 +9,7 @@
 #include "support/commandRun.h"
 #include "support/testFiles.h"
 #include "support/tileGrids.h"
+#include "support/tiledSession.h"
 
 #include <gtest/gtest.h>
 
@@ -20,50 +21,20 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Tiled on no display, its settings, session and extensions in a folder of its own that goes
-// with it, the news and update checks off (no network). A script extension plays the designer:
-// it optionally paints (or erases, code -1) one cell, runs AutoMap over the whole map or, after a
-// paint, over that cell alone, and saves with Tiled's own Save. Tiled cannot quit from a script
-// before its event loop runs, so the script leaves a mark and this stops Tiled when it appears.
-const char* const designerSession = R"(#!/usr/bin/env bash
-set -euo pipefail
-map=$(realpath "$1")
-paint=${2:-}
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-chmod 700 "$home"
-mkdir -p "$home/tiled/extensions" "$home/mapeditor.org"
-printf '[Install]\nDisplayNews=false\nCheckForUpdates=false\n' >"$home/mapeditor.org/tiled.conf"
-cat >"$home/tiled/extensions/designer.js" <<SCRIPT
-var paint = [$paint];
-tiled.assetOpened.connect(function (map) {
-    if (!map.isTileMap) return;
-    if (paint.length == 3) {
-        var edit = map.layers[0].edit();
-        edit.setTile(paint[0], paint[1], paint[2] < 0 ? null : map.tilesets[0].tile(paint[2]));
-        edit.apply();
-        map.autoMap(Qt.rect(paint[0], paint[1], 1, 1));
-    } else {
-        map.autoMap();
-    }
-    tiled.trigger("Save");
-    var mark = new TextFile("$home/saved", TextFile.WriteOnly);
-    mark.write("saved");
-    mark.commit();
-});
-SCRIPT
-env QT_QPA_PLATFORM=offscreen HOME="$home" XDG_CONFIG_HOME="$home" XDG_DATA_HOME="$home" \
-    XDG_RUNTIME_DIR="$home" tiled --new-instance "$map" >/dev/null 2>&1 &
-tiled=$!
-for _ in $(seq 1200); do
-    [ -e "$home/saved" ] && break
-    kill -0 "$tiled" 2>/dev/null || break
-    sleep 0.05
-done
-kill "$tiled" 2>/dev/null || true
-wait "$tiled" 2>/dev/null || true
-[ -e "$home/saved" ]
-)";
+// The designer's part, played by a script in the real Tiled: it optionally paints (or erases,
+// code -1) one cell, then runs AutoMap over the whole map or, after a paint, over that cell
+// alone, as AutoMap While Drawing does after each stroke.
+std::string designerPaints(const std::string& paint) {
+    return "var paint = [" + paint + R"(];
+if (paint.length == 3) {
+    var edit = map.layers[0].edit();
+    edit.setTile(paint[0], paint[1], paint[2] < 0 ? null : map.tilesets[0].tile(paint[2]));
+    edit.apply();
+    map.autoMap(Qt.rect(paint[0], paint[1], 1, 1));
+} else {
+    map.autoMap();
+})";
+}
 
 // A shape drawn as rows of codes, "." for empty space.
 struct Shape {
@@ -97,14 +68,11 @@ std::string blocksInEmptyCells(const TileGrid& painted, const TileGrid& dressed)
 class TiledAutoMap : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (runCommand("command -v tiled").status != 0) {
+        if (!tiledInstalled()) {
             GTEST_SKIP() << "Tiled is not installed (Debian package tiled): nothing checks that "
                             "Tiled dresses a painted map as the auto-tiler does";
         }
         ASSERT_FALSE(dir.path().empty());
-        session = dir.path() / "designer-session";
-        std::ofstream(session) << designerSession;
-        fs::permissions(session, fs::perms::owner_all);
         // The rules go beside the maps, where Tiled looks for a rules.txt of its own accord.
         const CommandRun rules = tool("--tiled-rules " + quoted(dir.path()));
         ASSERT_EQ(rules.status, 0) << printed(rules);
@@ -134,7 +102,7 @@ protected:
 
     // Tiled opens the map, the designer's script does its part, and Tiled saves it.
     TileGrid dressedByTiled(const fs::path& map, const std::string& paint = "") {
-        const CommandRun run = runCommand(quoted(session) + " " + quoted(map) + " " + paint);
+        const CommandRun run = editedInTiled(map, designerPaints(paint));
         EXPECT_EQ(run.status, 0) << "Tiled did not save the map\n" << printed(run);
         const LevelFile saved = levelOfMap(map.string());
         EXPECT_EQ(saved.error, "");
@@ -142,7 +110,6 @@ protected:
     }
 
     TempDirectory dir{"tiledAutoMap"};
-    fs::path session;
 };
 
 const std::vector<Shape> paintedShapes = {

@@ -10,6 +10,7 @@
 #include "support/commandRun.h"
 #include "support/levelmapRun.h"
 #include "support/testFiles.h"
+#include "support/tiledText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -152,7 +153,8 @@ TEST_F(TiledTest, TiledReadsBothMapsTheToolWritesAsTheLevelAndDrawsItsBlocks) {
     const CommandRun run = levelmap("--from-tiled " + quoted(dir.path() / "resaved-leveltmx.json") +
                                     " " + quoted(imported));
     EXPECT_EQ(run.status, 0) << joined(run.lines);
-    ASSERT_EQ(run.lines.size(), 4u) << joined(run.lines);
+    // The four checks, then the tightest place along the route.
+    ASSERT_EQ(run.lines.size(), 5u) << joined(run.lines);
     EXPECT_EQ(run.lines[0].rfind("ok    76 rows, 210 columns", 0), 0u) << run.lines[0];
     EXPECT_TRUE(contentsOf(imported) == contentsOf(shippedLevel)) << "not the shipped file";
     EXPECT_EQ(entriesIn(dir.path()), entries) << "something was left beside the level";
@@ -312,40 +314,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"\"compression\":\"zlib\"", "\"encoding\":\"base64\""}}),
     [](const ::testing::TestParamInfo<SavedForm>& info) { return std::string(info.param.name); });
 
-namespace {
-// Small maps of 3 x 2 tiles, each broken in one way, through the staged terrain tileset.
-const std::string terrainTileset = "<tileset firstgid=\"1\" source=\"" +
-                                   fs::absolute("../terrainFile/terrain.tsx").string() + "\"/>";
-
-std::string smallMap(const std::string& inside,
-                     const std::string& kind = "orientation=\"orthogonal\" infinite=\"0\"") {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" " + kind +
-           " width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\">\n" + inside + "</map>\n";
-}
-
-std::string layer(const std::string& name, const std::string& csv) {
-    return "<layer name=\"" + name + "\" width=\"3\" height=\"2\"><data encoding=\"csv\">" + csv +
-           "</data></layer>\n";
-}
-
-std::string sheetTileset(const std::string& name, int firstGid, int tilePixels,
-                         const std::string& image) {
-    const std::string px = std::to_string(tilePixels);
-    return "<tileset firstgid=\"" + std::to_string(firstGid) + "\" name=\"" + name +
-           "\" tilewidth=\"" + px + "\" tileheight=\"" + px +
-           "\" tilecount=\"100\" columns=\"10\"><image source=\"" + image + "\"/></tileset>\n";
-}
-
-const std::string terrainLayer = layer("terrain", "11,12,13,0,0,10");
-
-// A map that claims ten thousand million tiles, more than unpacking could hold in memory.
-std::string hugeMap(const std::string& inside) {
-    std::string map = smallMap(inside);
-    const std::string size = "width=\"3\" height=\"2\"";
-    return map.replace(map.find(size), size.size(), "width=\"100000\" height=\"100000\"");
-}
-} // namespace
-
 TEST(TiledRefusal, MapsThatWouldLoseOrChangeTheLevelAreRefusedAndTheLevelIsLeftAsItWas) {
     struct Case {
         const char* name;
@@ -353,66 +321,59 @@ TEST(TiledRefusal, MapsThatWouldLoseOrChangeTheLevelAreRefusedAndTheLevelIsLeftA
         std::string map;
         std::string because; // in the one line, after the map's path
     };
-    const std::string jsonTileset = "{\"firstgid\":1,\"source\":\"" +
-                                    fs::absolute("../terrainFile/terrain.tsx").string() + "\"}";
     const Case cases[] = {
         {"plain text", "map.tmx", "11 12 13\n", "not a Tiled map: neither XML nor JSON"},
         {"a tileset", "map.tmx", contentsOf("../terrainFile/terrain.tsx"),
          "not a Tiled map: its XML holds a <tileset>, not a <map>"},
-        {"broken XML", "map.tmx", smallMap(terrainTileset + "<layer>"),
+        {"broken XML", "map.tmx", tmxMap(tmxTerrainTileset() + "<layer>"),
          "not a Tiled map: not well-formed XML"},
         {"JSON of a tileset", "map.json", "{\"type\":\"tileset\"}", "not a Tiled map"},
         {"infinite", "map.tmx",
-         smallMap(terrainTileset + terrainLayer, "orientation=\"orthogonal\" infinite=\"1\""),
+         tmxMap(tmxTerrainTileset() + tmxLayer(), tmxSmallSize,
+                "orientation=\"orthogonal\" infinite=\"1\""),
          "an infinite map"},
         {"isometric", "map.tmx",
-         smallMap(terrainTileset + terrainLayer, "orientation=\"isometric\" infinite=\"0\""),
+         tmxMap(tmxTerrainTileset() + tmxLayer(), tmxSmallSize,
+                "orientation=\"isometric\" infinite=\"0\""),
          "a map of \"isometric\" orientation, not orthogonal"},
         {"two tile layers", "map.tmx",
-         smallMap(terrainTileset + layer("ground", "11,12,13,0,0,10") + "<group name=\"g\">" +
-                  layer("decor", "0,0,0,0,0,0") + "</group>"),
+         tmxMap(tmxTerrainTileset() + tmxLayer("11,12,13,0,0,10", "ground") + "<group name=\"g\">" +
+                tmxLayer("0,0,0,0,0,0", "decor") + "</group>"),
          "2 tile layers, \"ground\" and \"decor\", where the level is one; merge them"},
-        {"no tile layer", "map.tmx", smallMap(terrainTileset + "<objectgroup name=\"starts\"/>"),
+        {"no tile layer", "map.tmx", tmxMap(tmxTerrainTileset() + "<objectgroup name=\"starts\"/>"),
          "no tile layer"},
         {"another tileset's tile", "map.tmx",
-         smallMap(terrainTileset + sheetTileset("props", 101, 16, "props.png") +
-                  layer("terrain", "11,12,13,0,102,10")),
+         tmxMap(tmxTerrainTileset() + tmxTileset("props", 101, 100, "props.png") +
+                tmxLayer("11,12,13,0,102,10")),
          "layer \"terrain\" at x 1, y 1 (line 2, column 2 of the level): a tile of the tileset "
          "\"props\", which is not the terrain sheet: its image is props.png, not dirt.png"},
-        {"past the sheet", "map.tmx",
-         smallMap(terrainTileset + layer("terrain", "11,12,13,0,0,101")),
+        {"past the sheet", "map.tmx", tmxMap(tmxTerrainTileset() + tmxLayer("11,12,13,0,0,101")),
          "layer \"terrain\" at x 2, y 1 (line 2, column 3 of the level): global id 101, past the "
          "terrain sheet's last tile (100)"},
-        {"flipped", "map.tmx",
-         smallMap(terrainTileset + layer("terrain", "11,2147483660,13,0,0,10")),
+        {"flipped", "map.tmx", tmxMap(tmxTerrainTileset() + tmxLayer("11,2147483660,13,0,0,10")),
          "layer \"terrain\" at x 1, y 0 (line 1, column 2 of the level): a flipped or rotated "
          "tile"},
-        {"rotated, in JSON", "map.json",
-         "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"infinite\":false,\"width\":3,"
-         "\"height\":2,\"tilesets\":[" +
-             jsonTileset +
-             "],\"layers\":[{\"type\":\"tilelayer\",\"name\":\"terrain\",\"width\":3,\"height\":2,"
-             "\"data\":[11,12,13,0,0,1610612746]}]}",
+        {"rotated, in JSON", "map.json", tmjMap(tmjLayer("", "[11,12,13,0,0,1610612746]")),
          "layer \"terrain\" at x 2, y 1 (line 2, column 3 of the level): a flipped or rotated "
          "tile"},
         {"rotated 120 degrees", "map.tmx",
-         smallMap(terrainTileset + layer("terrain", "11,12,268435469,0,0,10")),
+         tmxMap(tmxTerrainTileset() + tmxLayer("11,12,268435469,0,0,10")),
          "layer \"terrain\" at x 2, y 0 (line 1, column 3 of the level): a flipped or rotated "
          "tile"},
-        {"another sheet", "map.tmx",
-         smallMap(sheetTileset("props", 1, 16, "props.png") + terrainLayer),
+        {"another sheet", "map.tmx", tmxMap(tmxTileset("props", 1, 100, "props.png") + tmxLayer()),
          "its tileset \"props\" is not the terrain sheet: its image is props.png, not dirt.png"},
         {"bigger tiles", "map.tmx",
-         smallMap(sheetTileset("big", 1, 32, "../art/terrain/dirt.png") + terrainLayer),
+         tmxMap(tmxTileset("big", 1, 100, "../art/terrain/dirt.png", 32) + tmxLayer()),
          "its tileset \"big\" is not the terrain sheet: its tiles are 32 x 32 px, not 16 x 16"},
         {"broken zlib", "map.tmx",
-         smallMap(terrainTileset +
-                  "<layer name=\"terrain\" width=\"3\" height=\"2\"><data "
-                  "encoding=\"base64\" compression=\"zlib\">AAAAAA==</data></layer>"),
+         tmxMap(tmxTerrainTileset() +
+                "<layer name=\"terrain\" width=\"3\" height=\"2\"><data "
+                "encoding=\"base64\" compression=\"zlib\">AAAAAA==</data></layer>"),
          "layer \"terrain\": its zlib data does not unpack to the map's 6 tiles"},
         {"huge", "map.tmx",
-         hugeMap(terrainTileset + "<layer name=\"terrain\"><data encoding=\"base64\" "
-                                  "compression=\"zstd\">AAAAAA==</data></layer>"),
+         tmxMap(tmxTerrainTileset() + "<layer name=\"terrain\"><data encoding=\"base64\" "
+                                      "compression=\"zstd\">AAAAAA==</data></layer>",
+                "width=\"100000\" height=\"100000\""),
          "a map of 100000 x 100000 tiles, more than the " +
              std::to_string(ImportLimits::mostTiles) + " tiles a level may hold"},
     };

@@ -6,6 +6,7 @@
 
 #include "support/peakMemory.h"
 #include "support/testFiles.h"
+#include "support/tiledText.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -29,36 +30,7 @@ constexpr long mostKibibytes = 256 * 1024;
 constexpr long long nearLimitBytes = ImportLimits::mostFileBytes - 1000;
 constexpr int manyKeys = 80 * 1000;
 constexpr int freshMmapThreshold = 128 * 1024; // glibc's until a process frees a large block
-const std::string tilesetPath = fs::absolute("../terrainFile/terrain.tsx").string();
-const std::string terrainData = "[11,12,13,0,0,10]";
 const std::string smallObject = "{\"name\":\"o\",\"x\":1,\"y\":2}";
-
-// A map of the terrain sheet, 3 x 2 tiles unless given, its layers and its own further fields
-// as given.
-std::string jsonMap(const std::string& layers, const std::string& fields = "",
-                    const std::string& size = "\"width\":3,\"height\":2") {
-    return "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"infinite\":false," + size +
-           ",\"tilewidth\":16,\"tileheight\":16,\"tilesets\":[{\"firstgid\":1,\"source\":\"" +
-           tilesetPath + "\"}],\"layers\":[" + layers + "]" + fields + "}";
-}
-
-std::string terrainLayer(const std::string& fields = "", const std::string& data = terrainData) {
-    return "{\"type\":\"tilelayer\",\"name\":\"terrain\",\"width\":3,\"height\":2," + fields +
-           "\"data\":" + data + "}";
-}
-
-// count copies of item, separated by commas.
-std::string listOf(const std::string& item, long long count) {
-    std::string all;
-    all.reserve(static_cast<size_t>(count) * (item.size() + 1));
-    for (long long i = 0; i < count; ++i) {
-        if (i > 0) {
-            all += ',';
-        }
-        all += item;
-    }
-    return all;
-}
 
 // Items that each differ, as "k0":0,"k1":0,...
 std::string numbered(const std::string& before, const std::string& after, int count) {
@@ -71,7 +43,7 @@ std::string numbered(const std::string& before, const std::string& after, int co
 
 // How many copies of item (and a comma) fill a map out to nearly the size limit.
 long long toNearLimit(const std::string& item) {
-    return (nearLimitBytes - static_cast<long long>(jsonMap(terrainLayer()).size())) /
+    return (nearLimitBytes - static_cast<long long>(tmjMap(tmjLayer()).size())) /
            static_cast<long long>(item.size() + 1);
 }
 
@@ -96,10 +68,6 @@ std::string zlibBase64Zeros(long long count) {
         }
     }
     return text;
-}
-
-std::string objectLayer(const std::string& name, const std::string& objects) {
-    return "{\"type\":\"objectgroup\",\"name\":\"" + name + "\",\"objects\":[" + objects + "]}";
 }
 
 size_t objectsIn(const LevelOfMap& read) {
@@ -144,29 +112,29 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
     };
     const Case cases[] = {
         {"80,000 keys in the map's object",
-         [] { return jsonMap(terrainLayer(), "," + numbered("\"k", "\":0", manyKeys)); }, ""},
+         [] { return tmjMap(tmjLayer(), "," + numbered("\"k", "\":0", manyKeys)); }, ""},
         {"80,000 keys in the tile layer",
-         [] { return jsonMap(terrainLayer(numbered("\"k", "\":[{}]", manyKeys) + ",")); }, ""},
+         [] { return tmjMap(tmjLayer(numbered("\"k", "\":[{}]", manyKeys) + ",")); }, ""},
         // Tiled takes the last of a key written twice; a first one taken would misplace the layer.
         {"the layer's width written 80,000 times, the last one right",
          [] {
-             return jsonMap("{\"type\":\"tilelayer\",\"height\":2," +
-                            listOf("\"width\":9", manyKeys) +
-                            ",\"width\":3,\"data\":" + terrainData + "}");
+             return tmjMap(
+                 "{\"type\":\"tilelayer\",\"height\":2," + repeated("\"width\":9", manyKeys, ",") +
+                 ",\"width\":3,\"data\":" + (std::string("[") + smallLevelIds + "]") + "}");
          },
          ""},
         {"an 80,000-key object where a layer's name goes",
          [] {
-             return jsonMap("{\"type\":\"tilelayer\",\"name\":{" +
-                            numbered("\"k", "\":0", manyKeys) + "}}");
+             return tmjMap("{\"type\":\"tilelayer\",\"name\":{" +
+                           numbered("\"k", "\":0", manyKeys) + "}}");
          },
          "a layer's \"name\" is an object, not text"},
         {"layers up to the limit",
          [layers] {
              // The terrain layer counts too.
-             return jsonMap(terrainLayer() + "," +
-                            numbered("{\"type\":\"objectgroup\",\"name\":\"l",
-                                     "\",\"visible\":false}", static_cast<int>(layers) - 1));
+             return tmjMap(tmjLayer() + "," +
+                           numbered("{\"type\":\"objectgroup\",\"name\":\"l",
+                                    "\",\"visible\":false}", static_cast<int>(layers) - 1));
          },
          "",
          [layers](const LevelOfMap& read) {
@@ -175,18 +143,18 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
          }},
         {"one layer past the limit, within a group",
          [layers] {
-             return jsonMap(terrainLayer() + ",{\"type\":\"group\",\"layers\":[" +
-                            numbered("{\"type\":\"objectgroup\",\"name\":\"l", "\"}",
-                                     static_cast<int>(layers) - 1) +
-                            "]}");
+             return tmjMap(tmjLayer() + ",{\"type\":\"group\",\"layers\":[" +
+                           numbered("{\"type\":\"objectgroup\",\"name\":\"l", "\"}",
+                                    static_cast<int>(layers) - 1) +
+                           "]}");
          },
          tooMany(layers, "layers")},
         {"objects up to the limit",
          [objects] {
-             return jsonMap(terrainLayer() + "," +
-                            objectLayer("decor", listOf(smallObject, objects - 1) +
-                                                     ",{\"name\":\"last\",\"x\":7,\"rotation\":"
-                                                     "90}"));
+             return tmjMap(tmjLayer() + "," +
+                           tmjObjectLayer("decor", repeated(smallObject, objects - 1, ",") +
+                                                       ",{\"name\":\"last\",\"x\":7,\"rotation\":"
+                                                       "90}"));
          },
          "",
          [objects](const LevelOfMap& read) {
@@ -198,52 +166,53 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
          }},
         {"nearly 64 MB of small objects in an object layer",
          [] {
-             return jsonMap(terrainLayer() + "," +
-                            objectLayer("decor", listOf("{}", toNearLimit("{}"))));
+             return tmjMap(tmjLayer() + "," +
+                           tmjObjectLayer("decor", repeated("{}", toNearLimit("{}"), ",")));
          },
          tooMany(objects, "objects")},
         {"nearly 64 MB of small objects in a field the import passes over",
-         [] { return jsonMap(terrainLayer(), ",\"p\":[" + listOf("{}", toNearLimit("{}")) + "]"); },
+         [] {
+             return tmjMap(tmjLayer(), ",\"p\":[" + repeated("{}", toNearLimit("{}"), ",") + "]");
+         },
          ""},
         {"nearly 64 MB of zeros in a field the import passes over",
-         [] { return jsonMap(terrainLayer(), ",\"p\":[" + listOf("0", toNearLimit("0")) + "]"); },
+         [] { return tmjMap(tmjLayer(), ",\"p\":[" + repeated("0", toNearLimit("0"), ",") + "]"); },
          ""},
         {"nearly 64 MB of white space",
          [] {
-             return jsonMap(terrainLayer(),
-                            ",\"p\":" + std::string(nearLimitBytes - 200, ' ') + "0");
+             return tmjMap(tmjLayer(), ",\"p\":" + std::string(nearLimitBytes - 200, ' ') + "0");
          },
          ""},
         {"a layer name of nearly 64 MB",
          [] {
-             return jsonMap(
-                 terrainLayer("\"name\":\"" + std::string(nearLimitBytes - 200, 'n') + "\","));
+             return tmjMap(
+                 tmjLayer("\"name\":\"" + std::string(nearLimitBytes - 200, 'n') + "\","));
          },
          "it holds a text of " + std::to_string(nearLimitBytes - 200) +
              " characters at line 1, column "},
         {"a layer name as long as a name may be",
          [] {
-             return jsonMap(
-                 terrainLayer("\"name\":\"" + std::string(ImportLimits::longestName, 'n') + "\","));
+             return tmjMap(
+                 tmjLayer("\"name\":\"" + std::string(ImportLimits::longestName, 'n') + "\","));
          },
          ""},
         {"a layer name a byte longer than a name may be",
          [] {
-             return jsonMap(terrainLayer("\"name\":\"" +
-                                         std::string(ImportLimits::longestName + 1, 'n') + "\","));
+             return tmjMap(
+                 tmjLayer("\"name\":\"" + std::string(ImportLimits::longestName + 1, 'n') + "\","));
          },
          "its \"name\" is a name of " + std::to_string(ImportLimits::longestName + 1) + " bytes"},
         {"a passed-over text as long as a text may be, with a control character at its end",
          [] {
-             return jsonMap(terrainLayer(), ",\"p\":\"" +
-                                                std::string(ImportLimits::longestText - 1, 's') +
-                                                "\x01\"");
+             return tmjMap(tmjLayer(), ",\"p\":\"" +
+                                           std::string(ImportLimits::longestText - 1, 's') +
+                                           "\x01\"");
          },
          "control character U+0001 (SOH) must be escaped"},
         {"a passed-over number as long as a number may be",
          [] {
-             return jsonMap(terrainLayer(),
-                            ",\"p\":0." + std::string(ImportLimits::longestNumber - 2, '7'));
+             return tmjMap(tmjLayer(),
+                           ",\"p\":0." + std::string(ImportLimits::longestNumber - 2, '7'));
          },
          ""},
         // Each layer takes a few KB of the file and would unpack to 4 MB.
@@ -253,35 +222,36 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
                  "{\"type\":\"tilelayer\",\"name\":\"terrain\",\"width\":1000,\"height\":1000,"
                  "\"encoding\":\"base64\",\"compression\":\"zlib\",\"data\":\"" +
                  zlibBase64Zeros(4 * ImportLimits::mostTiles) + "\"}";
-             return jsonMap(listOf(layer, 200), "", "\"width\":1000,\"height\":1000");
+             return tmjMap(repeated(layer, 200, ","), "", "\"width\":1000,\"height\":1000");
          },
          " tile layers, \"terrain\", \"terrain\", "},
         {"nearly 64 MB of ids in tile layers of a million each",
          [] {
-             const std::string ids = "[" + listOf("0", ImportLimits::mostTiles) + "]";
+             const std::string ids = "[" + repeated("0", ImportLimits::mostTiles, ",") + "]";
              std::string layers;
              while (static_cast<long long>(layers.size() + 2 * ids.size()) < nearLimitBytes) {
-                 layers += (layers.empty() ? "" : ",") + terrainLayer("", ids);
+                 layers += (layers.empty() ? "" : ",") + tmjLayer("", ids);
              }
-             return jsonMap(layers);
+             return tmjMap(layers);
          },
          " tile layers, \"terrain\", \"terrain\", "},
         {"a data list longer than any map's",
          [] {
-             return jsonMap(terrainLayer("", "[" + listOf("1", 3 * ImportLimits::mostTiles) + "]"));
+             return tmjMap(
+                 tmjLayer("", "[" + repeated("1", 3 * ImportLimits::mostTiles, ",") + "]"));
          },
          "it holds 3000000 tiles, not the map's 6"},
         {"a cell that is no id, past the millionth",
          [] {
-             return jsonMap(
-                 terrainLayer("", "[" + listOf("1", 3 * ImportLimits::mostTiles / 2) + ",\"x\"]"));
+             return tmjMap(tmjLayer("", "[" + repeated("1", 3 * ImportLimits::mostTiles / 2, ",") +
+                                            ",\"x\"]"));
          },
          "its data holds text at cell 1500001, which is not a tile id"},
         {"the deepest nesting taken, in a field the import passes over",
          [] {
              const int inside = ImportLimits::deepestNesting - 1; // the map's object is one
-             return jsonMap(terrainLayer(),
-                            ",\"p\":" + std::string(inside, '[') + std::string(inside, ']'));
+             return tmjMap(tmjLayer(),
+                           ",\"p\":" + std::string(inside, '[') + std::string(inside, ']'));
          },
          ""},
         {"groups nested as deep as the import follows them, around the terrain",
@@ -291,8 +261,7 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
                  open += "{\"type\":\"group\",\"name\":\"g\",\"offsetx\":1,\"layers\":[";
                  close += "]}";
              }
-             return jsonMap(open + terrainLayer() + "," + objectLayer("inner", smallObject) +
-                            close);
+             return tmjMap(open + tmjLayer() + "," + tmjObjectLayer("inner", smallObject) + close);
          },
          "",
          [](const LevelOfMap& read) {
@@ -301,7 +270,7 @@ TEST_F(TmjHostile, EachMapIsReadOrRefusedInOneTrueLineWithinTheMemoryBound) {
          }},
     };
     const LevelOfMap plain =
-        levelAndObjectsOfMap(mapWith([] { return jsonMap(terrainLayer()); }).string());
+        levelAndObjectsOfMap(mapWith([] { return tmjMap(tmjLayer()); }).string());
     ASSERT_EQ(plain.level.error, "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

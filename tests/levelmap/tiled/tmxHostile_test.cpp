@@ -9,6 +9,7 @@
 #include "support/levelmapRun.h"
 #include "support/peakMemory.h"
 #include "support/testFiles.h"
+#include "support/tiledText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,31 +24,11 @@ namespace {
 // The most memory an import of any map under the size limit may hold.
 constexpr long mostKibibytes = 256 * 1024;
 
-const std::string level = "10 11 12\n0 0 9\n"; // what the map below holds
-const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-
-std::string times(const std::string& text, long long count) {
-    std::string all;
-    all.reserve(text.size() * static_cast<size_t>(count));
-    for (long long i = 0; i < count; ++i) {
-        all += text;
-    }
-    return all;
-}
-
-// A 3 x 2 map of the terrain sheet, with more markup after its layer, behind a prolog.
-std::string map(const std::string& more, const std::string& prolog = declaration) {
-    return prolog +
-           "<map version=\"1.8\" orientation=\"orthogonal\" infinite=\"0\" width=\"3\" "
-           "height=\"2\" tilewidth=\"16\" tileheight=\"16\">\n<tileset firstgid=\"1\" source=\"" +
-           fs::absolute("../terrainFile/terrain.tsx").string() +
-           "\"/>\n<layer name=\"terrain\" width=\"3\" height=\"2\"><data "
-           "encoding=\"csv\">11,12,13,0,0,10</data></layer>\n" +
-           more + "</map>\n";
-}
+const std::string level = "10 11 12\n0 0 9\n"; // what tmxTerrainMap holds
+const std::string declaration = tmxDeclaration;
 
 std::string nested(int depth) {
-    return times("<a>", depth) + times("</a>", depth);
+    return repeated("<a>", depth) + repeated("</a>", depth);
 }
 
 // Named attributes, each holding value, in one tag that spans more than one of the reader's
@@ -72,8 +53,8 @@ std::string utf16(const std::string& text, bool little) {
 // Groups nested depth deep around a layer of properties holding count each.
 std::string groupsOfProperties(int depth, int count) {
     const std::string properties =
-        "<properties>" + times("<property name=\"p\" value=\"v\"/>", count) + "</properties>";
-    return times("<group name=\"g\">" + properties, depth) + times("</group>", depth);
+        "<properties>" + repeated("<property name=\"p\" value=\"v\"/>", count) + "</properties>";
+    return repeated("<group name=\"g\">" + properties, depth) + repeated("</group>", depth);
 }
 
 class TmxHostile : public ::testing::Test {
@@ -108,71 +89,79 @@ TEST_F(TmxHostile, WhatLibxml2ReadsIsReadOrRefusedForATrueReason) {
     const std::string commentQuote = declaration + "<!DOCTYPE map [<!-- ' -->]>\n";
     const std::string instructionQuote = declaration + "<!DOCTYPE map [<?pi don't ?>]>\n";
     const Case cases[] = {
-        {"deep", map(nested(253)), deep},
-        {"deep behind a quote in a DOCTYPE comment", map(nested(253), commentQuote), doctype},
-        {"deep behind a quote in a DOCTYPE instruction", map(nested(253), instructionQuote),
+        {"deep", tmxTerrainMap(nested(253)), deep},
+        {"deep behind a quote in a DOCTYPE comment", tmxTerrainMap(nested(253), commentQuote),
          doctype},
-        {"many elements", map(times("<a/>", pastElements)), many},
+        {"deep behind a quote in a DOCTYPE instruction",
+         tmxTerrainMap(nested(253), instructionQuote), doctype},
+        {"many elements", tmxTerrainMap(repeated("<a/>", pastElements)), many},
         {"many elements behind a quote in a DOCTYPE comment",
-         map(times("<a/>", pastElements), commentQuote), doctype},
+         tmxTerrainMap(repeated("<a/>", pastElements), commentQuote), doctype},
         {"many elements behind a quote in a DOCTYPE instruction",
-         map(times("<a/>", pastElements), instructionQuote), doctype},
-        {"a DOCTYPE without declarations", map(nested(10), declaration + "<!DOCTYPE map>\n"), ""},
+         tmxTerrainMap(repeated("<a/>", pastElements), instructionQuote), doctype},
+        {"a DOCTYPE without declarations",
+         tmxTerrainMap(nested(10), declaration + "<!DOCTYPE map>\n"), ""},
         // libxml2 decodes UTF-16 by its byte order mark or its first '<'.
         {"UTF-16 with a byte order mark, deep in properties",
-         utf16(map(groupsOfProperties(4, 245), "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"),
+         utf16(tmxTerrainMap(groupsOfProperties(4, 245),
+                             "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"),
                true),
          ""},
         {"UTF-16 big-endian without one",
-         utf16(map("", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"), false), ""},
+         utf16(tmxTerrainMap("", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"), false), ""},
         // libxml2 stops without a fault where bytes stop decoding: the layer after is not lost.
         {"bytes that stop decoding before the last layer",
-         map("<layer name=\"a\x0c\"/>", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n"),
+         tmxTerrainMap("<layer name=\"a\x0c\"/>", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n"),
          "not well-formed XML: its bytes do not decode in the encoding it names (line 5)"},
-        {"a NUL and junk after the map", map("") + std::string(1, '\0') + "junk<<<",
+        {"a NUL and junk after the map", tmxTerrainMap("") + std::string(1, '\0') + "junk<<<",
          "not well-formed XML (line 6: Extra content at the end of the document)"},
         // A '>' or '/>' in a value of either quote ends nothing, and an '=' in one is no
         // attribute.
         {"single-quoted values holding > and />",
-         map(times("<objectgroup name='x' class='a>b'/><objectgroup name='y' class='c/>d'/>", 150)),
+         tmxTerrainMap(repeated(
+             "<objectgroup name='x' class='a>b'/><objectgroup name='y' class='c/>d'/>", 150)),
          ""},
-        {"single-quoted values holding =", map(attributes(ImportLimits::mostAttributes, "'a=b'")),
-         ""},
+        {"single-quoted values holding =",
+         tmxTerrainMap(attributes(ImportLimits::mostAttributes, "'a=b'")), ""},
         {"double-quoted values holding =",
-         map(attributes(ImportLimits::mostAttributes, "\"a=/>b\"")), ""},
-        {"one attribute too many", map(attributes(ImportLimits::mostAttributes + 1, "''")),
+         tmxTerrainMap(attributes(ImportLimits::mostAttributes, "\"a=/>b\"")), ""},
+        {"one attribute too many",
+         tmxTerrainMap(attributes(ImportLimits::mostAttributes + 1, "''")),
          "a tag of its markup holds more than " + std::to_string(ImportLimits::mostAttributes) +
              " attributes, more than the import reads in one tag (line 5)"},
         {"a tag too long",
-         map("<property name=\"p\" value=\"" + std::string(2 * ImportLimits::longestTag, 'v') +
-             "\"/>"),
+         tmxTerrainMap("<property name=\"p\" value=\"" +
+                       std::string(2 * ImportLimits::longestTag, 'v') + "\"/>"),
          "a tag of its markup runs past " + std::to_string(ImportLimits::longestTag) + " bytes"},
         {"a comment too long",
-         map("<!--" + std::string(2 * ImportLimits::longestMarkup, 'c') + "-->"),
+         tmxTerrainMap("<!--" + std::string(2 * ImportLimits::longestMarkup, 'c') + "-->"),
          "a piece of its markup (a comment, instruction or declaration) runs past " +
              std::to_string(ImportLimits::longestMarkup) + " bytes"},
         // What the map keeps is bounded, whatever the elements' own limit allows.
         {"a tileset too many",
-         map(times("<tileset firstgid=\"1\" name=\"t\" tilecount=\"0\" columns=\"0\"/>",
-                   ImportLimits::mostTilesets)),
+         tmxTerrainMap(
+             repeated("<tileset firstgid=\"1\" name=\"t\" tilecount=\"0\" columns=\"0\"/>",
+                      ImportLimits::mostTilesets)),
          "it holds more than " + std::to_string(ImportLimits::mostTilesets) + " tilesets"},
-        {"a layer too many", map(times("<objectgroup/>", ImportLimits::mostLayers)),
+        {"a layer too many", tmxTerrainMap(repeated("<objectgroup/>", ImportLimits::mostLayers)),
          "it holds more than " + std::to_string(ImportLimits::mostLayers) + " layers"},
         {"an object too many",
-         map("<objectgroup>" + times("<object/>", ImportLimits::mostObjects + 1) +
-             "</objectgroup>"),
+         tmxTerrainMap("<objectgroup>" + repeated("<object/>", ImportLimits::mostObjects + 1) +
+                       "</objectgroup>"),
          "it holds more than " + std::to_string(ImportLimits::mostObjects) + " objects"},
         // Nothing is loaded from outside, and nothing declared can grow as it is read.
-        {"an external DTD", map("", declaration + "<!DOCTYPE map SYSTEM \"/etc/passwd\">\n"), ""},
+        {"an external DTD",
+         tmxTerrainMap("", declaration + "<!DOCTYPE map SYSTEM \"/etc/passwd\">\n"), ""},
         {"parameter entities",
-         map("", declaration + "<!DOCTYPE map [<!ENTITY % a \"<!ENTITY b 'bbbbbbbb'>\"> %a;]>\n"),
+         tmxTerrainMap("", declaration +
+                               "<!DOCTYPE map [<!ENTITY % a \"<!ENTITY b 'bbbbbbbb'>\"> %a;]>\n"),
          doctype},
         {"an external entity",
-         map("<properties><property name=\"p\" value=\"&x;\"/></properties>",
-             declaration + "<!DOCTYPE map [<!ENTITY x SYSTEM \"/etc/passwd\">]>\n"),
+         tmxTerrainMap("<properties><property name=\"p\" value=\"&x;\"/></properties>",
+                       declaration + "<!DOCTYPE map [<!ENTITY x SYSTEM \"/etc/passwd\">]>\n"),
          doctype},
         {"default attributes",
-         map("", declaration + "<!DOCTYPE map [<!ATTLIST a b CDATA \"c\">]>\n"), doctype},
+         tmxTerrainMap("", declaration + "<!DOCTYPE map [<!ATTLIST a b CDATA \"c\">]>\n"), doctype},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +181,7 @@ TEST_F(TmxHostile, WhatLibxml2ReadsIsReadOrRefusedForATrueReason) {
 TEST_F(TmxHostile, TheCostliestMapsAreImportedWithinTheMemoryBound) {
     const size_t fill = ImportLimits::mostFileBytes - 4096;
     const auto filled = [fill](const std::string& piece) {
-        return times(piece, static_cast<long long>(fill / piece.size()));
+        return repeated(piece, static_cast<long long>(fill / piece.size()));
     };
     std::string counted = "<p";
     for (int i = 0; i < ImportLimits::mostAttributes; ++i) {
@@ -204,33 +193,33 @@ TEST_F(TmxHostile, TheCostliestMapsAreImportedWithinTheMemoryBound) {
         std::function<std::string()> map;
     } cases[] = {
         {"many attributes",
-         [&] { return map("<properties>" + filled(counted + "/>") + "</properties>"); }},
+         [&] { return tmxTerrainMap("<properties>" + filled(counted + "/>") + "</properties>"); }},
         {"many elements with attributes",
          [&] {
-             return map(
+             return tmxTerrainMap(
                  "<properties>" +
-                 times("<p a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\" g=\"7\"/>", 1350000) +
+                 repeated("<p a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\" g=\"7\"/>", 1350000) +
                  "</properties>");
          }},
         {"the deepest nesting taken",
          [&] {
              const std::string deepest = nested(ImportLimits::deepestNesting - 1);
-             return map(times(deepest,
-                              ImportLimits::mostElements / (ImportLimits::deepestNesting - 1) - 1));
+             return tmxTerrainMap(repeated(
+                 deepest, ImportLimits::mostElements / (ImportLimits::deepestNesting - 1) - 1));
          }},
         {"the largest layer text",
          [&] {
-             const std::string cells = times("1,", 5) + std::string(fill - 1000, ' ') + "1";
-             std::string text = map("");
+             const std::string cells = repeated("1,", 5) + std::string(fill - 1000, ' ') + "1";
+             std::string text = tmxTerrainMap("");
              const std::string csv = "11,12,13,0,0,10";
              return text.replace(text.find(csv), csv.size(), cells);
          }},
         {"as many named objects as kept",
          [&] {
-             return map("<objectgroup name=\"o\">" +
-                        times("<object name=\"" + objectName + "\" x=\"1\" y=\"2\"/>",
-                              ImportLimits::mostObjects) +
-                        "</objectgroup>");
+             return tmxTerrainMap("<objectgroup name=\"o\">" +
+                                  repeated("<object name=\"" + objectName + "\" x=\"1\" y=\"2\"/>",
+                                           ImportLimits::mostObjects) +
+                                  "</objectgroup>");
          }},
     };
     for (const auto& c : cases) {

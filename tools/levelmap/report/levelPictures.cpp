@@ -17,6 +17,11 @@ constexpr Rgba playerMark = {255, 214, 0, 255};
 constexpr Rgba enemyMark = {224, 40, 40, 255};
 constexpr Rgba reachedCell = {255, 255, 255, 110}; // laid over the tiles the search's box covered
 constexpr Rgba stuckMark = {230, 0, 230, 255};
+constexpr Rgba routeLine = {20, 20, 160, 255}; // the path of the box's feet along the route
+constexpr Rgba jumpMark = {255, 140, 0, 255};  // where a jump starts
+constexpr Rgba runMark = {0, 170, 60, 255};    // where a run starts
+constexpr int routeWidth = 2;                  // px
+constexpr int placeMark = 6;                   // px, the side of a jump's or a run's square
 // The legend
 constexpr int legendTile = 32;   // px, the size of a block in the game
 constexpr int legendMargin = 8;  // px around the whole picture
@@ -124,7 +129,48 @@ std::vector<MapMark> startMarks(const TileGrid& grid, const World& world) {
     return {markOf(SceneStart::playerStart, SceneStart::playerSize, cell, playerMark),
             markOf(SceneStart::enemyStart, SceneStart::enemySize, cell, enemyMark)};
 }
+
+// The route's path as a line through its points, and a square at each jump and run start; the
+// points are in cells.
+void drawRoute(Picture& map, const ReplayedRoute& route) {
+    const auto pixel = [](glm::vec2 cells) { return cells * static_cast<float>(mapCellPixels); };
+    for (const RouteLeg& leg : route.legs) {
+        for (size_t at = 1; at < leg.path.size(); ++at) {
+            const glm::vec2 from = pixel(leg.path[at - 1]), to = pixel(leg.path[at]);
+            const int steps = std::max(1, static_cast<int>(std::ceil(glm::length(to - from))));
+            for (int step = 0; step <= steps; ++step) {
+                const glm::vec2 p = from + (to - from) * (static_cast<float>(step) / steps);
+                map.fillRect(static_cast<int>(std::lround(p.x)) - routeWidth / 2,
+                             static_cast<int>(std::lround(p.y)) - routeWidth, routeWidth,
+                             routeWidth, routeLine);
+            }
+        }
+    }
+    for (const RouteLeg& leg : route.legs) {
+        for (const auto& [places, colour] :
+             {std::make_pair(&leg.runs, runMark), std::make_pair(&leg.jumps, jumpMark)}) {
+            for (const glm::vec2 place : *places) {
+                const glm::vec2 p = pixel(place);
+                map.fillRect(static_cast<int>(std::lround(p.x)) - placeMark / 2,
+                             static_cast<int>(std::lround(p.y)) - placeMark, placeMark, placeMark,
+                             colour);
+            }
+        }
+    }
+}
 } // namespace
+
+Rgba routeLineColour() {
+    return routeLine;
+}
+
+Rgba jumpMarkColour() {
+    return jumpMark;
+}
+
+Rgba runMarkColour() {
+    return runMark;
+}
 
 Rgba skyColour() {
     return {toByte(SceneStart::skyColour.r), toByte(SceneStart::skyColour.g),
@@ -150,8 +196,14 @@ Picture drawLevelMap(const TileGrid& grid, const Picture& sheet,
     return map;
 }
 
-Picture drawMapWithStarts(const TileGrid& grid, const World& world, const Picture& sheet) {
-    return drawLevelMap(grid, sheet, startMarks(grid, world));
+Picture drawMapWithStarts(const TileGrid& grid, const World& world, const Picture& sheet,
+                          const ReplayedRoute& route) {
+    Picture map = drawLevelMap(grid, sheet, {});
+    drawRoute(map, route);
+    for (const MapMark& mark : startMarks(grid, world)) {
+        outline(map, mark);
+    }
+    return map;
 }
 
 Rgba reachedTint() {
@@ -163,7 +215,8 @@ Rgba stuckMarkColour() {
 }
 
 Picture drawSearchMap(const TileGrid& grid, const World& world, const Picture& sheet,
-                      const ReachedRegion& reached, const StuckPlace& stuck) {
+                      const ReachedRegion& reached, const StuckPlace& stuck,
+                      const ReplayedRoute& route) {
     Picture map = drawLevelMap(grid, sheet, {});
     for (int row = 0; row < map.height() / mapCellPixels; ++row) {
         for (int column = 0; column < map.width() / mapCellPixels; ++column) {
@@ -177,6 +230,7 @@ Picture drawSearchMap(const TileGrid& grid, const World& world, const Picture& s
             }
         }
     }
+    drawRoute(map, route);
     std::vector<MapMark> marks = startMarks(grid, world);
     if (stuck.found) {
         const glm::vec2 cell(columnPitch(grid, world), world.blocksize.y);

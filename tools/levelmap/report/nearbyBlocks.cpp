@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 glm::vec2 cornerOf(const Object& block) {
@@ -18,11 +19,15 @@ bool meet(const c2AABB& a, const c2AABB& b) {
     return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
 }
 // Where an actor's box can be in a frame: as far as its speeds after the keys (and a fall's gain)
-// carry it, with room for the response to set it against a block it meets on the way.
-template <class Actor> c2AABB sweptInFrame(const Actor& actor, float fallGain, float dt) {
+// carry it, with room for the response to set it against a block it meets on the way. A response
+// only takes back what a sub-move of at most half a block pushed into a block, and takes away
+// speed rather than adding it, so twice the travel and two blocks all round hold every box the
+// frame's passes can build.
+template <class Actor>
+c2AABB sweptInFrame(const Actor& actor, float fallGain, float dt, glm::vec2 block) {
     const c2AABB body = insetBody(actor.Position, actor.Size);
     const float travel = std::max(std::fabs(actor.hSpeed), std::fabs(actor.vSpeed) + fallGain) * dt;
-    const float margin = travel + 2.0f * std::max(actor.Size.x, actor.Size.y);
+    const float margin = 2.0f * (travel + std::max(block.x, block.y));
     return {{body.min.x - margin, body.min.y - margin}, {body.max.x + margin, body.max.y + margin}};
 }
 } // namespace
@@ -56,6 +61,9 @@ NearbyBlocks::NearbyBlocks(World& world) : world(world) {
     for (size_t i = 0; i < world.objects.size(); ++i) {
         filed[static_cast<size_t>(next[static_cast<size_t>(cells[i])]++)] = static_cast<int>(i);
     }
+    // The game lays its blocks out line by line, so the cells read line by line already give one
+    // area's blocks in the world's order; a world built otherwise is sorted on every call.
+    inReadingOrder = std::is_sorted(filed.begin(), filed.end());
 }
 
 int NearbyBlocks::columnAt(float x) const {
@@ -68,29 +76,41 @@ int NearbyBlocks::rowAt(float y) const {
     return static_cast<int>(std::clamp(row, 0.0f, static_cast<float>(rows - 1)));
 }
 
-std::vector<Object*>& NearbyBlocks::meeting(const std::vector<c2AABB>& areas) {
-    picked.clear();
-    for (const c2AABB& area : areas) {
-        // A block is filed by its top-left corner, and its box reaches into the next cell along
-        // (neighbouring columns overlap a little), so the cells before the area's count too.
-        const int firstColumn = columnAt(area.min.x - cellSize.x);
-        const int lastColumn = columnAt(area.max.x);
-        const int firstRow = rowAt(area.min.y - cellSize.y);
-        const int lastRow = rowAt(area.max.y);
-        for (int row = firstRow; row <= lastRow; ++row) {
-            for (int column = firstColumn; column <= lastColumn; ++column) {
-                const int cell = cellOf(column, row);
-                for (int at = cellStart[static_cast<size_t>(cell)];
-                     at < cellStart[static_cast<size_t>(cell) + 1]; ++at) {
-                    const int block = filed[static_cast<size_t>(at)];
-                    if (meet(area, world.objects[static_cast<size_t>(block)]->objectBody)) {
-                        picked.push_back(block);
-                    }
+void NearbyBlocks::pickMeeting(const c2AABB& area, std::vector<int>& into) const {
+    into.clear();
+    // A block is filed by its top-left corner, and its box reaches into the next cell along
+    // (neighbouring columns overlap a little), so the cells before the area's count too.
+    const int firstColumn = columnAt(area.min.x - cellSize.x);
+    const int lastColumn = columnAt(area.max.x);
+    const int firstRow = rowAt(area.min.y - cellSize.y);
+    const int lastRow = rowAt(area.max.y);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const int cell = cellOf(column, row);
+            for (int at = cellStart[static_cast<size_t>(cell)];
+                 at < cellStart[static_cast<size_t>(cell) + 1]; ++at) {
+                const int block = filed[static_cast<size_t>(at)];
+                if (meet(area, world.objects[static_cast<size_t>(block)]->objectBody)) {
+                    into.push_back(block);
                 }
             }
         }
     }
-    std::sort(picked.begin(), picked.end());
+    if (!inReadingOrder) {
+        std::sort(into.begin(), into.end());
+    }
+}
+
+std::vector<Object*>& NearbyBlocks::meeting(const std::vector<c2AABB>& areas) {
+    picked.clear();
+    for (const c2AABB& area : areas) {
+        pickMeeting(area, onePicked);
+        // Both lists are in the world's order: a merge keeps it, where a sort would redo it.
+        merged.clear();
+        std::merge(picked.begin(), picked.end(), onePicked.begin(), onePicked.end(),
+                   std::back_inserter(merged));
+        picked.swap(merged);
+    }
     picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
     found.clear();
     for (const int block : picked) {
@@ -101,7 +121,8 @@ std::vector<Object*>& NearbyBlocks::meeting(const std::vector<c2AABB>& areas) {
 
 void NearbyBlocks::advanceActors(Player*& player, Enemy*& enemy, float dt) {
     std::vector<Object*>& blocksMet =
-        meeting({sweptInFrame(*player, player->gravity * dt, dt), sweptInFrame(*enemy, 0.0f, dt)});
+        meeting({sweptInFrame(*player, player->gravity * dt, dt, cellSize),
+                 sweptInFrame(*enemy, 0.0f, dt, cellSize)});
     world.objects.swap(blocksMet);
     ::advanceActors(player, enemy, world, dt);
     world.objects.swap(blocksMet);

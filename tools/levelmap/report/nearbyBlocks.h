@@ -32,6 +32,8 @@ private:
     int cellOf(int column, int row) const { return row * columns + column; }
     int columnAt(float x) const;
     int rowAt(float y) const;
+    // The blocks meeting one area, in the world's order, into into.
+    void pickMeeting(const c2AABB& area, std::vector<int>& into) const;
 
     World& world;
     glm::vec2 origin{0.0f};     // world px of the first cell's top-left corner
@@ -39,6 +41,7 @@ private:
     int columns = 0, rows = 0;  // cells
     std::vector<int> cellStart; // per cell, where its blocks begin in filed; then the end
     std::vector<int> filed;     // the world's block indices, cell by cell
-    std::vector<int> picked;
+    bool inReadingOrder = true; // filed lists the blocks in the world's own order
+    std::vector<int> picked, onePicked, merged;
     std::vector<Object*> found;
 };

@@ -22,8 +22,9 @@ struct Rim {
 // clears, until a ceiling, a step or a gap stops it.
 class CellsAhead {
 public:
-    CellsAhead(const LevelCells& cells, int direction, JumpReach reach)
-        : cells(cells), direction(direction), reach(reach) {}
+    CellsAhead(const LevelCells& cells, int direction, JumpReach reach,
+               const ReachedRegion* reached)
+        : cells(cells), direction(direction), reach(reach), reached(reached) {}
 
     // The top of the nearest block below the box, or its feet when there is none.
     float groundUnder(const c2AABB& body) const {
@@ -205,15 +206,22 @@ private:
              << reach.jumpHeight << " px jump";
         return text.str();
     }
-    // The column's highest block top between top and one jump below it, when there is one.
-    Rim rimAt(int column, float top) const {
+    // The column's highest block top between top and one jump below it, when there is one; with
+    // stoodOn, only one the player's box was seen standing over.
+    Rim rimAt(int column, float top, bool stoodOn = false) const {
         for (int row = std::max(0, cells.rowAt(top + tolerance));
              row < cells.rows() && cells.top(row) <= top + reach.jumpHeight; ++row) {
-            if (cells.solid(row, column) && !cells.solid(row - 1, column)) {
+            if (cells.solid(row, column) && !cells.solid(row - 1, column) &&
+                (!stoodOn || wasOver(row, column))) {
                 return {true, column, row, cells.top(row)};
             }
         }
         return {};
+    }
+    // Whether the player's box got over the block top at (row, column), standing or passing.
+    bool wasOver(int row, int column) const {
+        return reached == nullptr || reached->reached(row - 1, column) ||
+               reached->reached(row - 2, column);
     }
     int widestPit() const {
         return static_cast<int>(widestPitRuns * reach.runningJump / cells.spacing().x);
@@ -223,8 +231,9 @@ private:
     // from, or else the pit's near wall, when it is lower than the step, a running jump away
     // from it and too high for the box to climb back onto.
     Rim nearSideOfPit(int column, float stepTop, float floor) const {
+        // A jump starts where the player got to: a top no way reached is no place to jump from.
         for (int back = 1; back <= widestPit(); ++back) {
-            const Rim rim = rimAt(column - direction * back, stepTop);
+            const Rim rim = rimAt(column - direction * back, stepTop, true);
             if (rim.found) {
                 return rim;
             }
@@ -291,10 +300,12 @@ private:
     const LevelCells& cells;
     int direction;
     JumpReach reach;
-    std::string lowGapCeiling; // a ceiling over a gap crossed on the way, or an empty text
+    const ReachedRegion* reached; // the cells the search's box covered, or none to go by
+    std::string lowGapCeiling;    // a ceiling over a gap crossed on the way, or an empty text
 };
 } // namespace
 
-std::string whyStuck(const LevelCells& cells, const c2AABB& body, int direction, JumpReach reach) {
-    return CellsAhead(cells, direction, reach).explain(body);
+std::string whyStuck(const LevelCells& cells, const c2AABB& body, int direction, JumpReach reach,
+                     const ReachedRegion* reached) {
+    return CellsAhead(cells, direction, reach, reached).explain(body);
 }

@@ -3,6 +3,7 @@
 #include "collision/c2.h"
 #include "levelCells.h"
 #include "levelGeometry.h"
+#include "reachedRegion.h"
 
 #include <string>
 
@@ -13,5 +14,7 @@
 // running jump", each naming its cells as cellName does. A step that is the far side of a pit too
 // wide to jump reads as the gap; seen from the bottom of a narrower pit, a step is measured from
 // the pit's near side. A ceiling over a gap on the way, too low for a running jump's arc, is the
-// reason when nothing further on is. Empty when the cells show none of these.
-std::string whyStuck(const LevelCells& cells, const c2AABB& body, int direction, JumpReach reach);
+// reason when nothing further on is. Empty when the cells show none of these. With reached, the
+// near side a jump across a pit would start from is only ever a place the search's box got to.
+std::string whyStuck(const LevelCells& cells, const c2AABB& body, int direction, JumpReach reach,
+                     const ReachedRegion* reached = nullptr);
