@@ -1,13 +1,16 @@
 // scripts/edit-level while Tiled is open, on a copy of the level: the project's "Play this map"
 // command, run as the project file states it, starts the real game on the map as painted
 // without touching the level or the map, and the real Tiled opens the working map where a
-// designer can see the blocks around the player's start.
+// designer can see the blocks around the player's start. The project's commands return at once,
+// so that Tiled quit the moment after ends cleanly. Every wait is for an event: a window, a file
+// written, a process ended.
 #include "actorMotion.h"
 #include "camera.h"
 #include "sceneStart.h"
 #include "world.h"
 
 #include "support/commandRun.h"
+#include "support/fileEvents.h"
 #include "support/gameProcess.h"
 #include "support/pictures.h"
 #include "support/testFiles.h"
@@ -16,7 +19,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +44,11 @@ constexpr unsigned flippedHorizontally = 0x80000000u;
 constexpr int screenWidth = 1920, screenHeight = 1080;
 constexpr int tilePixels = 16; // a map tile, as the terrain sheet's tileset has it
 constexpr int edgeMargin = 40; // px kept clear of an edit's edges on screen
+// ms between keys: xdotool's own pace, and the quickest quit after a command that crashed Tiled
+// 1.8 every time while the commands ran for longer (19 of 19 quits 30 to 60 ms after).
+constexpr int typingPace = 12, quickestQuit = 30;
+// The project's commands, in the order of Tiled's File > Commands menu.
+constexpr int playThisMap = 0, checkThisMap = 1;
 
 // A rectangle of cells, 0-based as Tiled counts them.
 struct Cells {
@@ -135,6 +145,23 @@ std::string withMarker(const std::string& map, double x, double y) {
     const size_t close = map.rfind("</map>");
     return map.substr(0, close) + "<objectgroup id=\"90\" " + layer + ">\n" + marker +
            "</objectgroup>\n" + map.substr(close);
+}
+
+// The plays of a map still going on apart: the level tool's processes given --play and the map.
+std::vector<int> playsOf(const fs::path& map) {
+    std::vector<int> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::string arguments = contentsOf(entry.path() / "cmdline");
+        std::replace(arguments.begin(), arguments.end(), '\0', ' ');
+        if (arguments.find("--play " + map.string() + " ") != std::string::npos) {
+            found.push_back(std::stoi(name));
+        }
+    }
+    return found;
 }
 
 // The processes whose working folder is the given one: a game started in a scratch tree runs in
@@ -288,7 +315,9 @@ protected:
             if (command.value("name", "") != name) {
                 continue;
             }
+            // Only the designer's own Save writes the map; F5 and F6 are the extension's.
             EXPECT_FALSE(command.value("saveBeforeExecute", true)) << name;
+            EXPECT_EQ(command.value("shortcut", "F5"), "") << name;
             EXPECT_TRUE(command.value("enabled", false)) << name;
             std::string arguments = command.value("arguments", "");
             const std::string mapFile = "%mapfile";
@@ -312,10 +341,8 @@ protected:
     }
 
     bool waitFor(const fs::path& path) const {
-        for (int i = 0; i < 2 * int(checkTimeout) && !fs::exists(path); ++i) {
-            pause(0.5);
-        }
-        return fs::exists(path);
+        return waitForContents(
+            path, [&](const std::string&) { return fs::exists(path); }, checkTimeout);
     }
 
     // Opens the working map in the real Tiled with the designer's extension, once it has done
@@ -347,15 +374,66 @@ protected:
                (root.path() / "build/level-edit/terrain.tiled-project").string() + "\n";
     }
 
-    // Waits until that many games play from the play tree, the game being apart from the command
-    // that started it, and returns them.
-    std::vector<int> gamesOnceThereAre(size_t count) const {
-        std::vector<int> games = processesIn(root.path() / "build/level-play/bin");
-        for (int i = 0; i < 20 * int(startUpTimeout) && games.size() != count; ++i) {
-            pause(0.05);
-            games = processesIn(root.path() / "build/level-play/bin");
+    fs::path playTree() const { return root.path() / "build/level-play"; }
+
+    // The real Tiled, its own exit status, which scripts/edit-level only reports, kept beside it.
+    fs::path tiledStatus() const { return root.path() / "tiled-status"; }
+    std::string tiledKeepingItsStatus() const {
+        writeExecutable(root.path() / "tiled",
+                        "#!/bin/sh\ntiled \"$@\"\nstatus=$?\n[ \"$1\" = --help ] "
+                        "|| echo $status >" +
+                            quoted(tiledStatus()) + "\nexit $status\n");
+        return (root.path() / "tiled").string();
+    }
+
+    // File > Commands > the project's command of that place, then the keys after, from the
+    // keyboard at xdotool's typing pace. File's menu ends in Commands, Close, Close All and Quit;
+    // Tiled 1.9 on has Close Project before Quit.
+    void chooseFromCommands(XWindow tiled, int command, const std::string& after = "",
+                            int keyDelayMs = typingPace) {
+        const CommandRun version =
+            runCommand("QT_QPA_PLATFORM=offscreen tiled --version 2>/dev/null");
+        int major = 0, minor = 0;
+        if (!version.lines.empty()) {
+            std::sscanf(version.lines.back().c_str(), "Tiled %d.%d", &major, &minor);
         }
-        return games;
+        const int commandsFromTheEnd = major == 1 && minor < 9 ? 4 : 5;
+        std::string keys = "alt+f";
+        for (int up = 0; up < commandsFromTheEnd; ++up) {
+            keys += " Up";
+        }
+        keys += " Right";
+        for (int down = 0; down < command; ++down) {
+            keys += " Down";
+        }
+        keys += " Return " + after;
+        const CommandRun typed =
+            runCommand("xdotool windowfocus --sync " + std::to_string(tiled) + " key --delay " +
+                       std::to_string(keyDelayMs) + " " + keys);
+        EXPECT_EQ(typed.status, 0) << printed(typed);
+    }
+
+    // The game the play tree's lock comes to name once it runs, other than the one given: a play
+    // returns before its game starts.
+    int gameOnceItPlays(int other = 0) const {
+        int game = 0;
+        waitForContents(
+            playTree() / "play.lock",
+            [&](const std::string& lock) {
+                game = std::atoi(lock.c_str());
+                return game != 0 && game != other && processRuns(game);
+            },
+            startUpTimeout);
+        return game != other && processRuns(game) ? game : 0;
+    }
+
+    // The games still running in the play tree's bin/ once each has had its limit to end: for
+    // where no game is to be left.
+    std::vector<int> gamesLeft() const {
+        for (int game : processesIn(playTree() / "bin")) {
+            waitForProcessEnd(game, startUpTimeout);
+        }
+        return processesIn(playTree() / "bin");
     }
 
     fs::path level() const { return root.path() / "terrainFile/terrain.txt"; }
@@ -420,24 +498,28 @@ TEST_F(EditLevelInTiled, PlayThisMapStartsTheGameOnThePaintedMapAndTouchesNeithe
         EXPECT_GT(terrainShare(shot, x0, y0, x1, y1), 0.9)
             << "the painted block is not on screen; see build/play-this-map.png";
 
-        // Play returns once its game runs, which goes on apart from it.
+        // Play returned before its game started, and the game goes on apart from it.
         ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "Play did not return";
         EXPECT_EQ(game.exitStatus(), 0) << game.output() << game.errors();
         display.requestClose(window);
-        EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "the game ignored the close request";
+        EXPECT_TRUE(gamesLeft().empty()) << "the game ignored the close request";
     }
     EXPECT_EQ(contentsOf(level()), shippedLevel) << "playing changed terrain.txt";
     EXPECT_EQ(contentsOf(workingMap()), edited) << "playing changed the working map";
 
-    // A map the level tool refuses: its one line, the status 2, and no game.
+    // A map the level tool refuses: its one line in the log, and no game.
     const std::string refused = painted(exported, {30, 30, 8, 8}, flippedHorizontally | plainDirt);
     std::ofstream(workingMap()) << refused;
+    const fs::path log = playTree() / "play.log";
     const CommandRun run = runCommand(play);
-    EXPECT_EQ(run.status, 2);
-    ASSERT_FALSE(run.lines.empty());
-    EXPECT_NE(run.lines.front().find("line 31, column 9 of the level): a flipped or rotated tile"),
-              std::string::npos)
-        << run.lines.front();
+    EXPECT_EQ(run.status, 0) << printed(run);
+    EXPECT_NE(printed(run).find(log.string()), std::string::npos) << printed(run);
+    const std::string refusal = "line 31, column 9 of the level): a flipped or rotated tile";
+    EXPECT_TRUE(waitForContents(
+        log, [&](const std::string& text) { return text.find(refusal) != std::string::npos; },
+        startUpTimeout))
+        << contentsOf(log);
+    EXPECT_TRUE(gamesLeft().empty()) << "a refused map was played";
     EXPECT_EQ(contentsOf(level()), shippedLevel);
     EXPECT_EQ(contentsOf(workingMap()), refused);
 
@@ -504,8 +586,13 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
         ASSERT_TRUE(second.waitForExit(startUpTimeout)) << "the second play did not return";
         EXPECT_EQ(first.exitStatus(), 0) << first.output() << first.errors();
         EXPECT_EQ(second.exitStatus(), 0) << second.output() << second.errors();
-        pause(1.0);
-        EXPECT_EQ(gamesOnceThereAre(1).size(), 1u) << "not one game in the scratch tree";
+        // Once both plays have done what they went on to do apart, one game plays: the lock's.
+        for (int play : playsOf(workingMap())) {
+            EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
+        }
+        const int game = gameOnceItPlays();
+        EXPECT_EQ(processesIn(playTree() / "bin"), std::vector<int>{game})
+            << "not one game in the scratch tree";
         const XWindow window = display.waitForWindow("Game", startUpTimeout);
 
         const fs::path staged = root.path() / "saved-last.txt";
@@ -527,10 +614,9 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
             }
             return clouds;
         };
-        for (int i = 0; i < 2 * int(startUpTimeout) && cloudLinesInLog() == 0; ++i) {
-            pause(0.5);
-        }
-        EXPECT_GT(cloudLinesInLog(), 0) << "no trace in " << log;
+        EXPECT_TRUE(waitForContents(
+            log, [&](const std::string&) { return cloudLinesInLog() > 0; }, startUpTimeout))
+            << "no trace in " << log;
         const std::string said = second.output();
         EXPECT_NE(said.find("Escape"), std::string::npos) << said;
         EXPECT_NE(said.find(log.string()), std::string::npos) << said;
@@ -538,7 +624,7 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
         EXPECT_EQ(second.errors(), "");
 
         display.requestClose(window);
-        EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "the game ignored the close request";
+        EXPECT_TRUE(gamesLeft().empty()) << "the game ignored the close request";
     }
     EXPECT_EQ(contentsOf(level()), shippedLevel);
     EXPECT_EQ(contentsOf(workingMap()), savedLast);
@@ -612,13 +698,14 @@ TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeither
         }
         EXPECT_GT(terrainShare(shot, box.x0, box.y0, box.x1, box.y1), 0.9)
             << "the block beside the marker is not on screen; see build/play-from-here.png";
-        EXPECT_NE(game.output().find("marker at x " + std::to_string(markerColumn) + ", y " +
-                                     std::to_string(markerRow)),
-                  std::string::npos)
-            << game.output();
+        // Staging says where it plays from, in the log, as the play went on apart.
+        const std::string from =
+            "marker at x " + std::to_string(markerColumn) + ", y " + std::to_string(markerRow);
+        EXPECT_NE(contentsOf(playTree() / "play.log").find(from), std::string::npos)
+            << contentsOf(playTree() / "play.log");
         ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "Play did not return";
         display.requestClose(window);
-        EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "the game ignored the close request";
+        EXPECT_TRUE(gamesLeft().empty()) << "the game ignored the close request";
     }
     EXPECT_EQ(contentsOf(level()), shippedLevel) << "playing changed terrain.txt";
     EXPECT_EQ(contentsOf(workingMap()), edited) << "playing changed the working map";
@@ -666,7 +753,9 @@ TEST_F(EditLevelInTiled, PlayWritesOnlyItsOwnFilesWhateverItsLockAndLogAreAndPla
     const std::string play = playMap + " " + quoted(map) + " " +
                              shellQuoted(std::string(BUILD_DIR) + "/bin") + " " + quoted(scratch);
     const fs::path lock = scratch / "play.lock", log = scratch / "play.log";
-    // What a lock or a log may be found as; the game already playing, if one is, is given.
+    // What a lock or a log may be found as; the game already playing, if one is, is given. Only
+    // a game the lock provably names is ended: one whose lock was replaced would play on, so the
+    // planted locks come without one.
     struct Case {
         const char* name;
         bool gamePlaying;
@@ -674,7 +763,7 @@ TEST_F(EditLevelInTiled, PlayWritesOnlyItsOwnFilesWhateverItsLockAndLogAreAndPla
     };
     const fs::path elsewhere = root.path() / "elsewhere";
     const Case cases[] = {
-        {"links to files elsewhere", true,
+        {"links to files elsewhere", false,
          [&](int) {
              std::ofstream(elsewhere / "lock") << "kept";
              std::ofstream(elsewhere / "log") << "kept";
@@ -690,55 +779,86 @@ TEST_F(EditLevelInTiled, PlayWritesOnlyItsOwnFilesWhateverItsLockAndLogAreAndPla
              fs::create_symlink(elsewhere / "no-lock", lock);
              fs::create_symlink(elsewhere / "no-log", log);
          }},
-        {"a lock of junk", true,
+        {"a lock of junk", false,
          [&](int) {
              std::ofstream(lock) << "$(touch " << (elsewhere / "ran").string() << ") 12 x\n";
          }},
-        {"a lock from the future, of the game playing", true,
-         [&](int game) { std::ofstream(lock) << game << " 9999999999999999\n"; }},
+        {"the lock of the game playing", true, [&](int) {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(elsewhere);
         fs::create_directories(elsewhere);
         fs::create_directories(scratch);
-        ASSERT_EQ(runCommand(playMap + " --stop " + quoted(scratch)).status, 0);
-        ASSERT_TRUE(gamesOnceThereAre(0).empty());
+        ASSERT_EQ(runCommand(tool + " --stop " + quoted(scratch)).status, 0);
+        ASSERT_TRUE(gamesLeft().empty());
         int playing = 0;
         if (c.gamePlaying) {
             ASSERT_EQ(runCommand(play).status, 0);
-            const std::vector<int> games = gamesOnceThereAre(1);
-            ASSERT_EQ(games.size(), 1u);
-            playing = games.front();
+            playing = gameOnceItPlays();
+            ASSERT_NE(playing, 0) << "no game played";
         }
         c.plant(playing);
         const std::map<std::string, std::string> before = filesIn(root.path(), scratch);
 
         const CommandRun run = runCommand(play);
         EXPECT_EQ(run.status, 0) << printed(run);
-        EXPECT_EQ(printed(run).find("gives way"), std::string::npos) << printed(run);
-        pause(1.0);
-        const std::vector<int> games = gamesOnceThereAre(1);
-        ASSERT_EQ(games.size(), 1u) << "not one game";
-        EXPECT_NE(games.front(), playing) << "the earlier game plays on";
+        const int game = gameOnceItPlays(playing);
+        ASSERT_NE(game, 0) << "no new game played";
+        for (int each : playsOf(map)) {
+            EXPECT_TRUE(waitForProcessEnd(each, startUpTimeout)) << "a play never ended";
+        }
+        EXPECT_EQ(processesIn(playTree() / "bin"), std::vector<int>{game}) << "not one game";
         EXPECT_EQ(filesIn(root.path(), scratch), before) << "a file outside the play tree changed";
         EXPECT_FALSE(fs::is_symlink(lock) || fs::is_symlink(log));
-        EXPECT_EQ(contentsOf(lock).rfind(std::to_string(games.front()) + " ", 0), 0u)
-            << contentsOf(lock);
+        EXPECT_EQ(contentsOf(lock).rfind(std::to_string(game) + " ", 0), 0u) << contentsOf(lock);
     }
-    ASSERT_EQ(runCommand(playMap + " --stop " + quoted(scratch)).status, 0);
-    EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "the game outlived --stop";
+    ASSERT_EQ(runCommand(tool + " --stop " + quoted(scratch)).status, 0);
+    EXPECT_TRUE(gamesLeft().empty()) << "the game outlived --stop";
+}
+
+TEST_F(EditLevelInTiled, TheRealTiledPlaysFromItsCommandsMenuAndQuitsCleanlyWithAGameRunning) {
+    std::unique_ptr<GameProcess> editLevel = startEditLevel(tiledKeepingItsStatus());
+    const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
+    ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
+    const auto chosen = std::chrono::steady_clock::now();
+    chooseFromCommands(tiled, playThisMap);
+    ASSERT_NE(display.waitForWindow("Game", startUpTimeout), 0u) << "Play this map started no game";
+    const Screenshot shot = display.grabUntil(showsTheGame, startUpTimeout);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - chosen).count();
+    RecordProperty("secondsFromPlayToTheFirstFrame", std::to_string(seconds));
+    std::cout << "from Play this map to the game's first frame: " << seconds << " s" << std::endl;
+    EXPECT_TRUE(showsTheGame(shot)) << "no frame of the game";
+    const int first = gameOnceItPlays();
+    ASSERT_NE(first, 0);
+
+    // Two quick plays with that game playing: one game is left, the later one's, and no error.
+    chooseFromCommands(tiled, playThisMap);
+    chooseFromCommands(tiled, playThisMap);
+    EXPECT_TRUE(waitForProcessEnd(first, startUpTimeout)) << "the first game plays on";
+    for (int play : playsOf(workingMap())) {
+        EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
+    }
+    EXPECT_NE(gameOnceItPlays(first), 0) << "no new game";
+    EXPECT_EQ(processesIn(playTree() / "bin").size(), 1u) << "not one game";
+    EXPECT_EQ(display.waitForWindow("Error Executing Play this map", 0.0), 0u)
+        << "Tiled shows an error for a game a newer one replaced";
+
+    // Quitting Tiled with the game playing.
+    display.requestClose(tiled);
+    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << "Tiled did not quit";
+    EXPECT_EQ(contentsOf(tiledStatus()), "0\n") << "Tiled did not end cleanly";
+    EXPECT_EQ(editLevel->errors().find("edit-level: Tiled"), std::string::npos)
+        << editLevel->errors();
+    EXPECT_TRUE(gamesLeft().empty()) << "a game outlived Tiled";
+    EXPECT_EQ(contentsOf(level()), shippedLevel);
 }
 
 TEST_F(EditLevelInTiled, TheRealTiledPlaysOnF5WithoutAnErrorAndQuitsCleanlyWithAGameRunning) {
-    // Tiled's own exit status, which scripts/edit-level does not pass on, is kept beside it.
-    const fs::path tiledStatus = root.path() / "tiled-status";
-    writeExecutable(root.path() / "tiled",
-                    "#!/bin/sh\ntiled \"$@\"\nstatus=$?\n[ \"$1\" = --help ] || echo $status >" +
-                        quoted(tiledStatus) + "\nexit $status\n");
     // F5 is the action of the project's extension, which runs once the designer trusts it.
     std::unique_ptr<GameProcess> editLevel =
-        startEditLevel((root.path() / "tiled").string(), trustedProject());
+        startEditLevel(tiledKeepingItsStatus(), trustedProject());
     const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
     ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
     pause(2.0);
@@ -757,26 +877,54 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysOnF5WithoutAnErrorAndQuitsCleanlyWithA
     RecordProperty("secondsFromF5ToTheFirstFrame", std::to_string(seconds));
     std::cout << "from F5 to the game's first frame: " << seconds << " s" << std::endl;
     EXPECT_TRUE(showsTheGame(shot)) << "no frame of the game";
-    const std::vector<int> first = gamesOnceThereAre(1);
-    ASSERT_EQ(first.size(), 1u);
+    const int first = gameOnceItPlays();
+    ASSERT_NE(first, 0);
 
     // Two quick F5s with that game playing: one game is left, the later one's, and no error.
     pressF5();
     pause(0.05);
     pressF5();
-    pause(2.0);
-    const std::vector<int> last = gamesOnceThereAre(1);
-    ASSERT_EQ(last.size(), 1u) << "not one game";
-    EXPECT_NE(last.front(), first.front()) << "the first game plays on";
-    EXPECT_EQ(display.waitForWindow("Error Executing Play this map", 2.0), 0u)
+    EXPECT_TRUE(waitForProcessEnd(first, startUpTimeout)) << "the first game plays on";
+    for (int play : playsOf(workingMap().parent_path() / ".play-this-map.tmx")) {
+        EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
+    }
+    EXPECT_NE(gameOnceItPlays(first), 0) << "no new game";
+    EXPECT_EQ(processesIn(playTree() / "bin").size(), 1u) << "not one game";
+    EXPECT_EQ(display.waitForWindow("Error Executing Play this map", 0.0), 0u)
         << "Tiled shows an error for a game a newer one replaced";
 
     // Quitting Tiled with the game playing.
     display.requestClose(tiled);
     ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << "Tiled did not quit";
-    EXPECT_EQ(contentsOf(tiledStatus), "0\n") << "Tiled did not end cleanly";
-    EXPECT_TRUE(gamesOnceThereAre(0).empty()) << "a game outlived Tiled";
+    EXPECT_EQ(contentsOf(tiledStatus()), "0\n") << "Tiled did not end cleanly";
+    EXPECT_TRUE(gamesLeft().empty()) << "a game outlived Tiled";
     EXPECT_EQ(contentsOf(level()), shippedLevel);
+}
+
+// Tiled 1.8 crashes when it quits while a project command still runs: each returns at once, its
+// work going on apart, so that Tiled quit the very moment after a command ends cleanly.
+TEST_F(EditLevelInTiled, TheRealTiledQuitAtOnceAfterACommandEndsCleanlyAndLeavesNoGame) {
+    constexpr int tries = 10;
+    for (const int command : {checkThisMap, playThisMap}) {
+        for (int attempt = 1; attempt <= tries; ++attempt) {
+            SCOPED_TRACE(std::string(command == playThisMap ? "Play" : "Check") +
+                         " this map, try " + std::to_string(attempt));
+            fs::remove(tiledStatus());
+            std::unique_ptr<GameProcess> editLevel = startEditLevel(tiledKeepingItsStatus());
+            const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
+            ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
+            chooseFromCommands(tiled, command, "ctrl+q", quickestQuit);
+            ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << "Tiled did not quit";
+            EXPECT_EQ(contentsOf(tiledStatus()), "0\n")
+                << "Tiled did not end cleanly: " << editLevel->errors();
+            // What the command went on to do apart ends by itself, or with the session.
+            for (int play : playsOf(workingMap())) {
+                EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
+            }
+            EXPECT_TRUE(gamesLeft().empty()) << "a game outlived Tiled";
+            EXPECT_EQ(contentsOf(level()), shippedLevel);
+        }
+    }
 }
 
 TEST_F(EditLevelInTiled,

@@ -6,10 +6,12 @@
 #include "world.h"
 
 #include "support/commandRun.h"
+#include "support/fileEvents.h"
 #include "support/testFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr unsigned flippedHorizontally = 0x80000000u; // Tiled's flag bit in a global tile id
+constexpr double checkLimit = 600.0; // s: a failing check, sanitised on two busy cores
 
 // A rectangle of cells, 0-based as Tiled counts them, painted with one global tile id.
 struct Paint {
@@ -38,6 +41,11 @@ map=${@: -1}
 # What the extension would find beside the map as Tiled opens it.
 if [ -n "${SEEN:-}" ] && [ -e "$(dirname "$map")/last-check.txt" ]; then
     cp "$(dirname "$map")/last-check.txt" "$SEEN"
+fi
+# A designer who stays in Tiled until told to close it.
+if [ -n "${HOLD:-}" ]; then
+    : >"$HOLD.opened"
+    cat "$HOLD" >/dev/null
 fi
 python3 - "$map" "$PAINT" <<'PAINT'
 import sys
@@ -58,6 +66,7 @@ env QT_QPA_PLATFORM=offscreen HOME="$home" XDG_CONFIG_HOME="$home" XDG_RUNTIME_D
     tiled --export-map tmx "$map" "$map.saved.tmx"
 rm -rf "$home"
 mv "$map.saved.tmx" "$map"
+[ -z "${DELETE:-}" ] || rm "$map"
 )";
 
 TileGrid gridOf(const std::string& text) {
@@ -92,12 +101,14 @@ protected:
     // The loop as a designer starts it, with the tests' own tool and the designer's script in
     // Tiled's place.
     // seen, when given, gets a copy of what was kept for Tiled beside the map as Tiled opened it.
-    CommandRun editLevel(const Paint& paint, const fs::path& seen = {}) {
+    // extra: more of edit-level's environment, as NAME=VALUE words.
+    CommandRun editLevel(const Paint& paint, const fs::path& seen = {},
+                         const std::string& extra = "") {
         std::ostringstream cells;
         cells << paint.firstRow << " " << paint.lastRow << " " << paint.firstColumn << " "
               << paint.lastColumn << " " << paint.globalId;
-        return runCommand("env PAINT=" + shellQuoted(cells.str()) + " SEEN=" + quoted(seen) +
-                          " LEVELMAP=" + shellQuoted(LEVELMAP_PATH) +
+        return runCommand("env " + extra + " PAINT=" + shellQuoted(cells.str()) +
+                          " SEEN=" + quoted(seen) + " LEVELMAP=" + shellQuoted(LEVELMAP_PATH) +
                           " BUILD_DIR=" + quoted(root.path() / "build") +
                           " TILED=" + quoted(root.path() / "designer") + " " +
                           quoted(root.path() / "scripts/edit-level"));
@@ -109,7 +120,9 @@ protected:
 
     // The project's command of that name as Tiled runs it on the working map, with standard
     // error, which Tiled shows in its Issues view, written to a file of its own.
-    std::string projectCommand(const std::string& name, const fs::path& errors) const {
+    // The extension runs "Check this map" with --wait appended, given as more.
+    std::string projectCommand(const std::string& name, const fs::path& errors,
+                               const std::string& more = "") const {
         std::ifstream in(root.path() / "build/level-edit/terrain.tiled-project");
         const nlohmann::json project = nlohmann::json::parse(in, nullptr, false);
         for (const nlohmann::json& command : project.value("commands", nlohmann::json::array())) {
@@ -118,7 +131,7 @@ protected:
                 const std::string mapFile = "%mapfile";
                 arguments.replace(arguments.find(mapFile), mapFile.size(), quoted(workingMap()));
                 return "(cd " + shellQuoted(command.value("workingDirectory", "")) + " && " +
-                       shellQuoted(command.value("command", "")) + " " + arguments + " 2>" +
+                       shellQuoted(command.value("command", "")) + " " + arguments + more + " 2>" +
                        quoted(errors) + ")";
             }
         }
@@ -232,8 +245,9 @@ TEST_F(EditLevel, AFreshMapOpensOnTheStartAndKeepsTheDesignersOwnChoicesInTiled)
     const nlohmann::json view = kept["fileStates"]["terrain.tmx"];
     EXPECT_EQ(view.value("scale", 0.0), 1.5) << "the fresh map opened at the old map's view";
     EXPECT_GT(view["viewCenter"].value("x", 0.0), 1.0);
-    // The project, its session, its extensions folder and the two AutoMapping files.
-    EXPECT_EQ(entriesIn(session.parent_path()), 5u) << "a temporary file was left";
+    // The project, its session, its extensions folder, the two AutoMapping files and what Tiled
+    // said.
+    EXPECT_EQ(entriesIn(session.parent_path()), 6u) << "a temporary file was left";
 }
 
 TEST_F(EditLevel, ACheckThatFailsPutsEachFailLineWhereTiledMakesAnIssueAndKeepsItForTiled) {
@@ -269,7 +283,7 @@ TEST_F(EditLevel, ACheckThatFailsPutsEachFailLineWhereTiledMakesAnIssueAndKeepsI
     // Tiled 1.8 shows what a command writes on standard output in its Console and makes an
     // error issue of each piece it reads from standard error.
     const fs::path errors = root.path() / "check-errors.txt";
-    const CommandRun check = runCommand(projectCommand("Check this map", errors));
+    const CommandRun check = runCommand(projectCommand("Check this map", errors, " --wait"));
     EXPECT_EQ(check.status, 1) << printed(check);
     std::istringstream issues(contentsOf(errors));
     int failLines = 0;
@@ -284,6 +298,20 @@ TEST_F(EditLevel, ACheckThatFailsPutsEachFailLineWhereTiledMakesAnIssueAndKeepsI
     }
     EXPECT_EQ(okLines, 3) << printed(check);
     EXPECT_EQ(contentsOf(level()), shippedLevel);
+
+    // As File > Commands runs it, the check returns at once and its verdict comes to a log.
+    const fs::path log = root.path() / "build/level-edit/check.log";
+    const CommandRun apart = runCommand(projectCommand("Check this map", errors));
+    EXPECT_EQ(apart.status, 0) << printed(apart);
+    ASSERT_EQ(apart.lines.size(), 1u) << printed(apart);
+    EXPECT_NE(apart.lines[0].find(log.string()), std::string::npos) << apart.lines[0];
+    EXPECT_TRUE(waitForContents(
+        log, [](const std::string& text) { return text.find("(ended") != std::string::npos; },
+        checkLimit))
+        << "the check's verdict never came to " << log;
+    const std::string verdict = contentsOf(log);
+    EXPECT_NE(verdict.find("\nFAIL  play-through search"), std::string::npos) << verdict;
+    EXPECT_NE(verdict.find("(ended with status 1)\n"), std::string::npos) << verdict;
 
     // Started over and closed on a level that passes: nothing waits for Tiled any more.
     fs::remove(workingMap());
@@ -317,44 +345,63 @@ TEST_F(EditLevel, PlayMapRefusesInOneLineWithStatusTwoAndLeavesNothingBehind) {
     const fs::path place = root.path() / "place";
     fs::create_directories(place);
     std::ofstream(place / "a-file") << "kept";
+    // A play returns before it reads the map: what it finds wrong with the map it says in the
+    // tree's log, and it starts no game; what is wrong with its arguments it says at once.
     struct Case {
         const char* name;
         std::string arguments;
         const char* because;
+        bool inTheMap;
     };
     const Case cases[] = {
         {"a map in a missing folder",
          quoted(root.path() / "missing/map.tmx") + " " + quoted(bin) + " " +
              quoted(place / "scratch"),
-         "missing/map.tmx"},
+         "missing/map.tmx", true},
         {"a missing build folder",
          quoted(map) + " " + quoted(root.path() / "no-build") + " " + quoted(place / "scratch"),
-         "no such build folder"},
+         "no such build folder", false},
         {"a build folder without the tool",
-         quoted(map) + " " + quoted(place) + " " + quoted(place / "scratch"), "no level tool"},
+         quoted(map) + " " + quoted(place) + " " + quoted(place / "scratch"), "no level tool",
+         false},
         {"a scratch folder that is a file",
-         quoted(map) + " " + quoted(bin) + " " + quoted(place / "a-file"), "is not a folder"},
+         quoted(map) + " " + quoted(bin) + " " + quoted(place / "a-file"), "is not a folder",
+         false},
         {"a scratch folder inside a file",
          quoted(map) + " " + quoted(bin) + " " + quoted(place / "a-file/scratch"),
-         "cannot make the scratch folder"},
-        {"an empty scratch folder", quoted(map) + " " + quoted(bin) + " ''", "no scratch folder"},
+         "cannot make the scratch folder", false},
+        {"an empty scratch folder", quoted(map) + " " + quoted(bin) + " ''", "no scratch folder",
+         false},
         {"a map whose start markers moved",
          quoted(moved) + " " + quoted(bin) + " " + quoted(place / "scratch"),
-         "the terrain moved 10 blocks down under the fixed start"},
+         "the terrain moved 10 blocks down under the fixed start", true},
         {"a JSON map nested 100,000 deep",
          quoted(deep) + " " + quoted(bin) + " " + quoted(place / "scratch"),
-         "nests more than 250 levels deep"},
-        {"too few arguments", quoted(map) + " " + quoted(bin), "usage"},
+         "nests more than 250 levels deep", true},
+        {"too few arguments", quoted(map) + " " + quoted(bin), "usage", false},
     };
-    for (const char* mode : {"", "--check "}) {
+    const fs::path log = place / "scratch/play.log";
+    for (const bool check : {false, true}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(mode) + c.name);
+            SCOPED_TRACE(std::string(check ? "check: " : "play: ") + c.name);
+            fs::remove_all(place / "scratch");
             const fs::path errors = root.path() / "errors.txt";
-            const CommandRun run = runCommand("(" + quoted(playMap) + " " + mode + c.arguments +
-                                              " 2>" + quoted(errors) + ")");
+            const CommandRun run =
+                runCommand("(" + quoted(playMap) + (check ? " --check " : " ") + c.arguments +
+                           (check ? " --wait" : "") + " 2>" + quoted(errors) + ")");
+            const std::string said = contentsOf(errors);
+            if (!check && c.inTheMap) {
+                EXPECT_EQ(run.status, 0) << printed(run);
+                EXPECT_TRUE(said.empty()) << said;
+                EXPECT_TRUE(waitForContents(
+                    log, [](const std::string& text) { return !text.empty(); }, checkLimit))
+                    << "the play never said why it could not play the map";
+                EXPECT_NE(contentsOf(log).find(c.because), std::string::npos) << contentsOf(log);
+                EXPECT_FALSE(fs::exists(place / "scratch/play.lock")) << "a game was started";
+                continue;
+            }
             EXPECT_EQ(run.status, 2) << printed(run);
             EXPECT_TRUE(run.lines.empty()) << printed(run);
-            const std::string said = contentsOf(errors);
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
             EXPECT_NE(said.find(c.because), std::string::npos) << said;
             EXPECT_EQ(entriesIn(place), 1u) << "something was left behind";
@@ -414,4 +461,106 @@ TEST_F(EditLevel, WhatWasKeptForTiledOpensOnlyWithTheMapItWasMadeFor) {
             EXPECT_NE(contentsOf(seen).find("\nFAIL  play-through search"), std::string::npos);
         }
     }
+}
+
+TEST_F(EditLevel, ASecondSessionOfTheLevelSaysSoInOneLineAndTouchesNothing) {
+    const fs::path hold = root.path() / "hold";
+    ASSERT_EQ(::mkfifo(hold.c_str(), 0600), 0);
+    const fs::path ended = root.path() / "first-ended";
+    const CommandRun first =
+        runCommand("{ env HOLD=" + quoted(hold) + " PAINT='49 49 106 106 11' LEVELMAP=" +
+                   shellQuoted(LEVELMAP_PATH) + " BUILD_DIR=" + quoted(root.path() / "build") +
+                   " TILED=" + quoted(root.path() / "designer") + " " +
+                   quoted(root.path() / "scripts/edit-level") + " >/dev/null 2>&1; echo $? >" +
+                   quoted(ended) + "; } >/dev/null 2>&1 &");
+    ASSERT_EQ(first.status, 0);
+    ASSERT_TRUE(waitForContents(
+        root.path() / "hold.opened",
+        [&](const std::string&) { return fs::exists(root.path() / "hold.opened"); }, checkLimit))
+        << "the first session's Tiled never opened";
+    const fs::path work = root.path() / "build/level-edit";
+    const auto snapshot = [&] {
+        std::string all;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work)) {
+            all += entry.path().string() + "\n" + contentsOf(entry.path()) + "\n";
+        }
+        return all;
+    };
+    const std::string before = snapshot();
+
+    const CommandRun second = editLevel({49, 49, 106, 106, 31}, {}, "");
+    EXPECT_EQ(second.status, 2) << printed(second);
+    ASSERT_EQ(second.lines.size(), 1u) << printed(second);
+    EXPECT_NE(second.lines[0].find("open in Tiled already"), std::string::npos) << printed(second);
+    EXPECT_EQ(snapshot(), before) << "the second session touched the first one's files";
+
+    std::ofstream(hold) << "closed\n";
+    ASSERT_TRUE(waitForContents(
+        ended, [](const std::string& status) { return !status.empty(); }, checkLimit))
+        << "the first session never ended";
+    EXPECT_EQ(contentsOf(ended), "0\n");
+    EXPECT_NE(contentsOf(level()), shippedLevel) << "the first session's paint was not brought in";
+}
+
+TEST_F(EditLevel, AWorkingMapGoneAtTheCloseSaysSoInOneLineAndKeepsNothing) {
+    const fs::path errors = root.path() / "errors.txt";
+    const CommandRun run = runCommand(
+        "(env DELETE=1 PAINT='49 49 106 106 11' LEVELMAP=" + shellQuoted(LEVELMAP_PATH) +
+        " BUILD_DIR=" + quoted(root.path() / "build") +
+        " TILED=" + quoted(root.path() / "designer") + " " +
+        quoted(root.path() / "scripts/edit-level") + " 2>" + quoted(errors) + " >/dev/null)");
+    EXPECT_EQ(run.status, 2) << printed(run);
+    const std::string said = contentsOf(errors);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("the working map " + workingMap().string() + " is gone"), std::string::npos)
+        << said;
+    EXPECT_FALSE(fs::exists(root.path() / "build/level-edit/last-check.txt"));
+    EXPECT_EQ(contentsOf(level()), shippedLevel);
+}
+
+// Every file the loop writes is put in place whole; a link found at one is taken away, so that
+// nothing outside is ever written.
+TEST_F(EditLevel, LinksAtTheFilesTheLoopWritesAreTakenAwayNotWrittenThrough) {
+    const fs::path outside = root.path() / "outside";
+    fs::create_directories(outside);
+    const fs::path work = root.path() / "build/level-edit";
+    const char* const files[] = {"build/level-edit/last-check.txt",
+                                 "build/level-edit/terrain.tiled-project",
+                                 "build/level-edit/terrain.tiled-session",
+                                 "build/level-edit/tiled.log",
+                                 "build/level-edit/edit.lock",
+                                 "build/level-edit/terrain.txt.before",
+                                 "build/level-edit/extensions/check-this-map.js",
+                                 "build/closed-map.tmx",
+                                 "build/level-check/terrainFile/terrain.txt"};
+    struct Case {
+        const char* name;
+        Paint paint;
+        int status;
+    };
+    const Case cases[] = {
+        {"a refused map, kept for Tiled", {49, 49, 106, 106, 101}, 2},
+        {"a map that passes, brought in", {49, 49, 106, 106, 11}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int number = 0;
+        for (const char* file : files) {
+            const fs::path at = root.path() / file, target = outside / std::to_string(++number);
+            std::ofstream(target) << "kept\n";
+            fs::create_directories(at.parent_path());
+            fs::remove(at);
+            fs::create_symlink(target, at);
+        }
+        const CommandRun run = editLevel(c.paint);
+        EXPECT_EQ(run.status, c.status) << printed(run);
+        for (int each = 1; each <= number; ++each) {
+            EXPECT_EQ(contentsOf(outside / std::to_string(each)), "kept\n")
+                << "written through the link at " << files[each - 1];
+        }
+    }
+    EXPECT_NE(contentsOf(level()), shippedLevel);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(work / "terrain.txt.before")));
+    EXPECT_EQ(contentsOf(work / "terrain.txt.before"), shippedLevel)
+        << "the level before the close was not kept";
 }

@@ -76,11 +76,44 @@ TEST(LevelmapScript, SaysNothingOfABuildThatHadNothingToDoAndOneLineOfOneThatDid
     }
 }
 
-// Asked for, the usage is the answer, before any build: one line a mode on standard output. The
-// rest goes to the tool, options as they are given (the tool refuses one it does not know, by
-// name) and files made absolute, since the tool runs from bin/; the seconds of --frame-time
-// are no file.
-TEST(LevelmapScript, PrintsItsUsageWhenAskedAndPassesOptionsThroughToTheTool) {
+// The usage is the tool's own, naming the script as the user typed it, and so is the line that
+// refuses an unknown option. Every other argument goes to the tool, options as they are given
+// and files made absolute, since the tool runs from bin/; the seconds of --frame-time are no
+// file, and a map for Tiled gets the shipped tileset unless another is named.
+TEST(LevelmapScript, PrintsTheToolsOwnUsageAndRefusalsUnderItsOwnName) {
+    const TempDirectory root("levelmapScript");
+    fs::create_directories(root.path() / "scripts");
+    fs::create_directories(root.path() / "build/bin");
+    fs::copy_file(fs::path(SOURCE_DIR) / "scripts/levelmap", root.path() / "scripts/levelmap");
+    std::ofstream(root.path() / "scripts/setup") << "#!/bin/sh\n";
+    fs::permissions(root.path() / "scripts/setup", fs::perms::owner_all);
+    fs::create_symlink(LEVELMAP_PATH, root.path() / "build/bin/levelmap");
+    const auto run = [&](const std::string& command) {
+        return runCommand("(cd " + quoted(root.path()) + " && BUILD_DIR=" +
+                          quoted(root.path() / "build") + " " + command + " 2>&1)");
+    };
+    const CommandRun tool = run(shellQuoted(LEVELMAP_PATH) + " --help");
+    ASSERT_EQ(tool.status, 0) << printed(tool);
+    ASSERT_GT(tool.lines.size(), 10u) << printed(tool);
+    for (const char* asked : {"--help", "-h"}) {
+        SCOPED_TRACE(asked);
+        const CommandRun usage = run(std::string("scripts/levelmap ") + asked);
+        EXPECT_EQ(usage.status, 0);
+        ASSERT_EQ(usage.lines.size(), tool.lines.size()) << printed(usage);
+        for (size_t line = 0; line < usage.lines.size(); ++line) {
+            std::string expected = tool.lines[line];
+            expected.replace(expected.find("levelmap"), 8, "scripts/levelmap");
+            EXPECT_EQ(usage.lines[line], expected);
+        }
+    }
+    const CommandRun unknown = run("scripts/levelmap --colour level.txt");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(printed(unknown),
+              "scripts/levelmap: unknown option --colour; scripts/levelmap --help lists every "
+              "mode\n");
+}
+
+TEST(LevelmapScript, PassesEveryModeThroughToTheTool) {
     const TempDirectory root("levelmapScript");
     fs::create_directories(root.path() / "scripts");
     fs::copy_file(fs::path(SOURCE_DIR) / "scripts/levelmap", root.path() / "scripts/levelmap");
@@ -93,19 +126,6 @@ TEST(LevelmapScript, PrintsItsUsageWhenAskedAndPassesOptionsThroughToTheTool) {
         return runCommand("(cd " + quoted(root.path()) + " && BUILD_DIR=" +
                           quoted(root.path() / "build") + " scripts/levelmap " + args + ")");
     };
-    for (const char* asked : {"--help", "-h"}) {
-        SCOPED_TRACE(asked);
-        const CommandRun usage = run(std::string(asked) + " 2>/dev/null");
-        EXPECT_EQ(usage.status, 0);
-        ASSERT_GT(usage.lines.size(), 1u) << printed(usage);
-        for (size_t line = 0; line < usage.lines.size(); ++line) {
-            EXPECT_EQ(usage.lines[line].rfind(
-                          line == 0 ? "usage: scripts/levelmap" : "       scripts/levelmap", 0),
-                      0u)
-                << usage.lines[line];
-        }
-        EXPECT_FALSE(fs::exists(root.path() / "build")) << "the usage waited for a build";
-    }
     const std::string here = root.path().string();
     struct Case {
         const char* args;
@@ -113,6 +133,9 @@ TEST(LevelmapScript, PrintsItsUsageWhenAskedAndPassesOptionsThroughToTheTool) {
     };
     const Case cases[] = {
         {"-x level.txt", "-x " + here + "/level.txt"},
+        {"--to-tiled level.txt map.tmx --markers-from old.tmx",
+         "--to-tiled " + here + "/level.txt " + here + "/map.tmx " + here +
+             "/terrainFile/terrain.tsx --markers-from " + here + "/old.tmx"},
         {"level.txt --quiet", here + "/level.txt --quiet"},
         {"--frame-time 0.02 level.txt", "--frame-time 0.02 " + here + "/level.txt"},
         {"--frame-time 0.02 --from-tiled map.tmx level.txt",

@@ -45,14 +45,15 @@ struct SetupCase {
     std::vector<std::string> calls; // the stand-ins' calls; @ is the build directory, # nproc
 };
 
-// The stand-in sudo's answer to `sudo -n true` and `sudo -v`; anything else it runs.
+// The stand-in sudo's answer to `sudo -n true` and `sudo -v`, which asks on the terminal as sudo
+// does, whatever its caller does with the output; anything else it runs.
 std::string sudoBody(Sudo sudo) {
     const std::string refuse = "exit 1\n";
     const std::string allow = "exit 0\n";
     const std::string noPrompt = sudo == Sudo::allows ? allow : refuse;
     const std::string prompted = sudo == Sudo::refuses ? refuse : allow;
-    return "case $1 in\n-n) " + noPrompt + ";;\n-v) echo '" + kPasswordPrompt + "'; " + prompted +
-           ";;\nesac\nexec \"$@\"\n";
+    return "case $1 in\n-n) " + noPrompt + ";;\n-v) echo '" + kPasswordPrompt + "' >/dev/tty; " +
+           prompted + ";;\nesac\nexec \"$@\"\n";
 }
 
 std::string replaced(std::string text, char mark, const std::string& with) {
@@ -103,7 +104,10 @@ protected:
 
 TEST_F(Setup,
        InstallsAsRootOrThroughSudoWhereItAllowsAndOtherwiseNamesTheCommandAndTouchesNothing) {
-    const std::string install = "apt-get install -y -qq --no-install-recommends";
+    // apt waits a while for the locks of another apt or unattended-upgrades.
+    const std::string waitForLocks = " -o DPkg::Lock::Timeout=600";
+    const std::string update = "apt-get update -qq" + waitForLocks;
+    const std::string install = "apt-get install -y -qq --no-install-recommends" + waitForLocks;
     const std::string asRoot = "sudo env DEBIAN_FRONTEND=noninteractive " + install;
     const std::string plan =
         std::string("apt-get -s -qq install --no-install-recommends ") + kMissingPackage;
@@ -115,26 +119,23 @@ TEST_F(Setup,
          false,
          nullptr,
          0,
-         {plan, "apt-get update -qq", install + " " + kMissingPackage, configure,
-          "cmake --build @ -j #"}},
+         {plan, update, install + " " + kMissingPackage, configure, "cmake --build @ -j #"}},
         {"a user whom sudo allows without a prompt",
          "1000",
          Sudo::allows,
          false,
          "3",
          0,
-         {"sudo -n true", plan, "sudo apt-get update -qq", "apt-get update -qq",
-          asRoot + " " + kMissingPackage, install + " " + kMissingPackage, configure,
-          "cmake --build @"}},
+         {"sudo -n true", plan, "sudo " + update, update, asRoot + " " + kMissingPackage,
+          install + " " + kMissingPackage, configure, "cmake --build @"}},
         {"a user who types the password on a terminal",
          "1000",
          Sudo::asksForPassword,
          true,
          "3",
          0,
-         {"sudo -n true", plan, "sudo -v", "sudo apt-get update -qq", "apt-get update -qq",
-          asRoot + " " + kMissingPackage, install + " " + kMissingPackage, configure,
-          "cmake --build @"}},
+         {"sudo -n true", plan, "sudo -v", "sudo " + update, update, asRoot + " " + kMissingPackage,
+          install + " " + kMissingPackage, configure, "cmake --build @"}},
         {"a user whom sudo would ask, with no terminal to type in",
          "1000",
          Sudo::asksForPassword,
@@ -373,5 +374,37 @@ TEST_F(Setup, ThePackageCommandInstallsNoLintianAndPacksWithTheCommitsTime) {
             environment.find("\nSOURCE_DATE_EPOCH=" + (given.empty() ? commitTime : given) + "\n"),
             std::string::npos)
             << environment;
+    }
+}
+
+// Every command that installs says what, on the terminal, before sudo asks for the password,
+// whatever it does with the build's own output.
+TEST_F(Setup, EveryCommandThatInstallsSaysWhatBeforeSudoAsksForThePassword) {
+    ASSERT_EQ(runCommand("for tool in stat mktemp cat rm; do ln -s \"$(command -v $tool)\" " +
+                         quoted(tools) + "/ || exit 1; done")
+                  .status,
+              0);
+    fake("id", "echo 1000\n");
+    standIn("apt-get", std::string("[ \"$1\" != -s ] || echo 'Inst ") + kMissingPackage +
+                           " (1.0 Debian:13 [amd64])'\n");
+    standIn("cmake");
+    standIn("sudo", sudoBody(Sudo::asksForPassword));
+    for (const char* command : {"scripts/edit-level", "scripts/levelmap --autotile level.txt",
+                                "scripts/run", "scripts/test", "scripts/package"}) {
+        SCOPED_TRACE(command);
+        fs::remove_all(build);
+        const std::string run = "env -i PATH=" + quoted(tools) + " BUILD_DIR=" + quoted(build) +
+                                " DISPLAY=:1 EXTRA_PACKAGES=" + kMissingPackage +
+                                " " SOURCE_DIR "/" + command;
+        const CommandRun ran = runCommand("script -qec " + shellQuoted(run) + " /dev/null");
+        const auto lineWith = [&](const std::string& text) {
+            return std::find_if(ran.lines.begin(), ran.lines.end(), [&](const std::string& line) {
+                return line.find(text) != std::string::npos;
+            });
+        };
+        const auto said = lineWith("scripts/setup: installing 1 Debian package");
+        const auto prompt = lineWith(kPasswordPrompt);
+        ASSERT_NE(prompt, ran.lines.end()) << printed(ran);
+        EXPECT_LT(said - ran.lines.begin(), prompt - ran.lines.begin()) << printed(ran);
     }
 }

@@ -21,16 +21,24 @@
 #include "toolStatus.h"
 
 #include "report/levelReport.h"
+#include "session/apartRun.h"
+#include "session/editSession.h"
+#include "session/playSession.h"
+#include "session/tiledProject.h"
+#include "session/toolFile.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 const char* const defaultTileset = "../terrainFile/terrain.tsx";
@@ -59,15 +67,26 @@ const Mode modes[] = {
     {"--stage", "levelmap --stage MAP LEVEL", "writes a map's level, auto-tiled"},
     {"--stage-from-here", "levelmap --stage-from-here MAP LEVEL",
      "the same, started at its marker"},
+    {"--play", "levelmap --play MAP TREE", "plays a map's level apart, from TREE"},
+    {"--stage-into", "levelmap --stage-into MAP TREE", "stages a map's level into TREE to check"},
+    {"--stop", "levelmap --stop TREE", "ends the game a play of TREE started"},
+    {"--tiled-project", "levelmap --tiled-project FOLDER MAP CHECKER [--new-view]",
+     "writes the Tiled project and session"},
+    {"--session", "levelmap --session FOLDER COMMAND...", "runs one editing session of FOLDER"},
+    {"--apart", "levelmap --apart LOG COMMAND...", "runs a command apart, its words into LOG"},
+    {"--write", "levelmap --write FILE", "puts standard input at FILE"},
     {"--help", "levelmap --help | -h", "prints this"},
 };
 // The options that pick no mode of their own.
 const char* const frameTimeOption = "--frame-time";
 const char* const routeOption = "--route";
 const char* const shortHelp = "-h";
+const char* const newViewOption = "--new-view";
+// The tool's own name in its usage; a script that runs it names it as its user typed it.
+std::string commandName = "levelmap";
 
 bool isOption(const std::string& arg) {
-    if (arg == frameTimeOption || arg == routeOption || arg == shortHelp) {
+    if (arg == frameTimeOption || arg == routeOption || arg == shortHelp || arg == newViewOption) {
         return true;
     }
     return std::any_of(std::begin(modes), std::end(modes), [&](const Mode& mode) {
@@ -83,12 +102,21 @@ int printUsage() {
     }
     const char* lead = "usage: ";
     for (const Mode& mode : modes) {
-        std::cout << lead << std::left << std::setw(static_cast<int>(widest)) << mode.synopsis
-                  << "  " << mode.does << "\n";
+        std::cout << lead << commandName << std::left
+                  << std::setw(static_cast<int>(widest - std::strlen("levelmap")))
+                  << mode.synopsis + std::strlen("levelmap") << "  " << mode.does << "\n";
         lead = "       ";
     }
     std::cout << std::flush;
     return ToolStatus::fine;
+}
+
+// A command an editor runs and may quit the moment after ends as soon as it has said its part:
+// what it started goes on apart, and the process has nothing left to tear down.
+[[noreturn]] int endAtOnce(int status) {
+    std::cout << std::flush;
+    std::cerr << std::flush;
+    ::_exit(status);
 }
 
 // Arguments that make no command: the usage of the mode they were meant for, in one line.
@@ -98,7 +126,8 @@ int usage(const std::string& option = "") {
     if (meant == std::end(modes)) {
         meant = std::begin(modes);
     }
-    std::cerr << "usage: " << meant->synopsis << "; levelmap --help lists every mode" << std::endl;
+    std::cerr << "usage: " << commandName << meant->synopsis + std::strlen("levelmap") << "; "
+              << commandName << " --help lists every mode" << std::endl;
     return ToolStatus::unusable;
 }
 
@@ -118,10 +147,24 @@ std::optional<std::string> unknownOption(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // Run by its own path it is levelmap; run by a script under another name, that name.
+    std::error_code error;
+    if (argc > 0 && *argv[0] != '\0' &&
+        std::filesystem::canonical(argv[0], error) !=
+            std::filesystem::read_symlink("/proc/self/exe", error)) {
+        commandName = argv[0];
+    }
+    // A command run apart or in a session takes its own options, which are none of the tool's.
+    if (args.size() >= 3 && (args[0] == "--session" || args[0] == "--apart")) {
+        const std::vector<std::string> command(args.begin() + 2, args.end());
+        return args[0] == "--session" ? holdEditSession(args[1], command)
+                                      : endAtOnce(runApart(args[1], command));
+    }
     const std::optional<std::string> unknown = unknownOption(args);
     if (unknown) {
-        return unusableBecause("unknown option " + excerpt(*unknown) +
-                               "; levelmap --help lists every mode");
+        std::cerr << commandName << ": unknown option " << printable(excerpt(*unknown)) << "; "
+                  << commandName << " --help lists every mode" << std::endl;
+        return ToolStatus::unusable;
     }
     if (args.size() == 1 && (args[0] == "--help" || args[0] == shortHelp)) {
         return printUsage();
@@ -154,6 +197,22 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 3 && args[0] == "--stage") {
         return stageLevelOfMap(args[1], args[2]);
+    }
+    if (args.size() == 3 && args[0] == "--play") {
+        return endAtOnce(playMap(args[1], args[2]));
+    }
+    if (args.size() == 3 && args[0] == "--stage-into") {
+        return stageIntoTree(args[1], args[2]);
+    }
+    if (args.size() == 2 && args[0] == "--stop") {
+        return stopGame(args[1]);
+    }
+    const bool newView = args.size() == 5 && args[4] == "--new-view";
+    if ((args.size() == 4 || newView) && args[0] == "--tiled-project") {
+        return writeTiledProject(args[1], args[2], args[3], newView);
+    }
+    if (args.size() == 2 && args[0] == "--write") {
+        return writeStandardInput(args[1]);
     }
     if (args.size() == 3 && args[0] == "--stage-from-here") {
         return stageLevelToPlayFromHere(args[1], args[2]);
