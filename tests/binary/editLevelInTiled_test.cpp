@@ -14,6 +14,7 @@
 #include "support/gameProcess.h"
 #include "support/pictures.h"
 #include "support/testFiles.h"
+#include "support/tiledSession.h"
 #include "support/virtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -221,10 +222,16 @@ std::string designerExtension(Designer designer, const fs::path& mark) {
         "        for (var x = 100; x <= 102; ++x) wall.setTile(x, y, map.tilesets[0].tile(30));\n"
         "    wall.apply();\n"
         "    tiled.trigger(\"CheckThisMap\");\n"
+        // The check's route is one step of its own above the wall.
+        "    tiled.trigger(\"Undo\");\n"
         "    tiled.trigger(\"Undo\");\n"
         "    tiled.trigger(\"CheckThisMap\");\n",
         "    tiled.error(\"one issue\", null);\n",
-        "    tiled.error(\"one issue\", null);\n    tiled.warn(\"one warning\", null);\n", ""};
+        // A FAIL of the check before, the warning that it is out of date, and the passing check's
+        // tightest place.
+        "    tiled.error(\"one issue\", null);\n    tiled.warn(\"one warning\", null);\n"
+        "    tiled.warn(\"another warning\", null);\n",
+        ""};
     return std::string("tiled.assetOpened.connect(function (map) {\n"
                        "    if (!map.isTileMap) return;\n") +
            does[int(designer)] + "    var done = new TextFile(\"" + mark.string() +
@@ -270,16 +277,7 @@ protected:
         if (runCommand("command -v tiled").status != 0) {
             GTEST_SKIP() << "Tiled is not installed (Debian package tiled)";
         }
-        for (const char* folder :
-             {"scripts", "terrainFile", "docs", "art/terrain", "tools/levelmap/tiled-extension"}) {
-            fs::create_directories(root.path() / folder);
-        }
-        for (const char* file :
-             {"scripts/edit-level", "scripts/play-map", "scripts/xvfb-session",
-              "terrainFile/terrain.txt", "terrainFile/terrain.tsx", "docs/level-map.png",
-              "art/terrain/dirt.png", "tools/levelmap/tiled-extension/check-this-map.js"}) {
-            fs::copy_file(fs::path(SOURCE_DIR) / file, root.path() / file);
-        }
+        copyEditingTree(root.path());
         shippedLevel = contentsOf(level());
     }
 
@@ -355,7 +353,12 @@ protected:
         std::ofstream(home() / "tiled/extensions/designer.js") << designerExtension(designer, mark);
         std::unique_ptr<GameProcess> editLevel = startEditLevel("", settings);
         Screenshot bar;
-        const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
+        // The designer's edits may already mark the map's title as unsaved.
+        XWindow edited = 0;
+        XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout, [&] {
+            return (edited = display.waitForWindow("*terrain.tmx (terrain)", 0)) != 0;
+        });
+        tiled = tiled != 0 ? tiled : edited;
         EXPECT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
         EXPECT_TRUE(waitFor(mark)) << "the designer's extension did not run";
         pause(1.5);
@@ -363,9 +366,25 @@ protected:
         if (tiled != 0 && display.windowSize(tiled, width, height)) {
             bar = issueCount(display.grab(), height);
         }
-        display.requestClose(tiled);
+        closeDiscarding(tiled, *editLevel);
         EXPECT_TRUE(editLevel->waitForExit(checkTimeout)) << editLevel->output();
         return bar;
+    }
+
+    // Closes Tiled with the close button. A check that drew its route changed the map, so Tiled
+    // asks about the changes, and the designer answers Discard: what was saved is what counts.
+    void closeDiscarding(XWindow tiled, GameProcess& editLevel) {
+        display.requestClose(tiled);
+        const XWindow asked = display.waitForWindow("Unsaved Changes", checkTimeout,
+                                                    [&] { return !editLevel.running(); });
+        if (asked != 0) {
+            display.focus(asked);
+            // Save is the default; Discard is next to it.
+            for (const char* key : {"Tab", "space"}) {
+                display.pressKey(key);
+                display.releaseKey(key);
+            }
+        }
     }
 
     // The designer has trusted the project's extensions once, as Tiled asks them to.
@@ -970,12 +989,13 @@ TEST_F(EditLevelInTiled, TheRealTiledMarksAnEarlierFailOutOfDateAndAFreshMapOpen
     fs::remove(workingMap());
     const Screenshot fresh = issueCountAfter(Designer::looks, trustedProject());
     EXPECT_FALSE(showsRed(fresh)) << "a FAIL of the old map came back; see build/fresh.png";
-    // A wall painted, F6, the wall undone, F6: the FAIL stands, marked out of date by a warning.
+    // A wall painted, F6, the wall undone, F6: the FAIL stands, marked out of date by a warning,
+    // beside the passing check's tightest place.
     const Screenshot mended =
         issueCountAfter(Designer::checksAWallThenItsUndoing, trustedProject());
     const Screenshot errorAndWarning = issueCountAfter(Designer::postsBoth, trustedProject());
     EXPECT_EQ(mended.rgb, errorAndWarning.rgb)
-        << "not one error and one warning; see build/mended.png and build/error-and-warning.png";
+        << "not one error and two warnings; see build/mended.png and build/error-and-warning.png";
     EXPECT_EQ(contentsOf(level()), shippedLevel);
     EXPECT_FALSE(fs::exists(workingMap())) << "the undone wall was not saved by the second F6";
     if (showsRed(fresh) || mended.rgb != errorAndWarning.rgb) {

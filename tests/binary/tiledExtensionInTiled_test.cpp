@@ -6,6 +6,7 @@
 #include "support/commandRun.h"
 #include "support/gameProcess.h"
 #include "support/testFiles.h"
+#include "support/tiledSession.h"
 #include "support/virtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -155,16 +156,7 @@ protected:
         if (runCommand("command -v tiled").status != 0) {
             GTEST_SKIP() << "Tiled is not installed (Debian package tiled)";
         }
-        for (const char* folder :
-             {"scripts", "terrainFile", "docs", "art/terrain", "tools/levelmap/tiled-extension"}) {
-            fs::create_directories(root.path() / folder);
-        }
-        for (const char* file :
-             {"scripts/edit-level", "scripts/play-map", "scripts/xvfb-session",
-              "terrainFile/terrain.txt", "terrainFile/terrain.tsx", "docs/level-map.png",
-              "art/terrain/dirt.png", "tools/levelmap/tiled-extension/check-this-map.js"}) {
-            fs::copy_file(fs::path(SOURCE_DIR) / file, root.path() / file);
-        }
+        copyEditingTree(root.path());
         shippedLevel = contentsOf(level());
         fs::create_directories(home() / "mapeditor.org");
         fs::create_directories(home() / "tiled/extensions");

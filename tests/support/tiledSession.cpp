@@ -47,3 +47,16 @@ CommandRun editedInTiled(const fs::path& map, const std::string& action) {
 bool tiledInstalled() {
     return runCommand("command -v tiled >/dev/null").status == 0;
 }
+
+void copyEditingTree(const fs::path& root) {
+    for (const char* folder :
+         {"scripts", "terrainFile", "docs", "art/terrain", "tools/levelmap/tiled-extension"}) {
+        fs::create_directories(root / folder);
+    }
+    for (const char* file :
+         {"scripts/edit-level", "scripts/play-map", "scripts/xvfb-session",
+          "terrainFile/terrain.txt", "terrainFile/terrain.tsx", "docs/level-map.png",
+          "art/terrain/dirt.png", "tools/levelmap/tiled-extension/check-this-map.js"}) {
+        fs::copy_file(fs::path(SOURCE_DIR) / file, root / file);
+    }
+}

@@ -15,3 +15,7 @@ CommandRun editedInTiled(const std::filesystem::path& map, const std::string& ac
 
 // Whether the Debian package tiled is installed, for a test to skip saying so when it is not.
 bool tiledInstalled();
+
+// The part of the source tree scripts/edit-level works in, copied under root: the scripts, the
+// level with its tileset and picture, the terrain sheet and the Tiled extension.
+void copyEditingTree(const std::filesystem::path& root);

@@ -43,8 +43,10 @@ const std::string stuckAtAStep =
     "FAIL  play-through search at 1/60 s frames: fails, gets no further right; nearest it gets: "
     "x 29, y 52 (line 53, column 30), feet at world x 996, y 1696, where a step at x 31, y 50 "
     "(line 51, column 32) rises 120 px, higher than a 100 px jump";
-const std::string tightest = "tightest place: x 33, y 51 (line 52, column 34), 3.5 px above a "
-                             "block at 1/60 s frames, under 4 px";
+// As the report prints it, in the verdict column every line has.
+const std::string tightest =
+    "ok    tightest place: x 33, y 51 (line 52, column 34), 3.5 px above a "
+    "block at 1/60 s frames, under 4 px";
 
 // A route as the check writes it: right over one jump, then back left.
 const json route = {
@@ -308,7 +310,7 @@ TEST_F(TiledExtension, ACheckShowsItsLinesInTheOrderItPrintedThemTheFailuresAsEr
           "log ok    closed", "log picture: ", "log Checked in 3 s."}},
         {"a passing check, its tightest place a warning in its place",
          command(0, checking + "ok    size: 200 x 76\n" + tightest + "\nThe check passes.\n"),
-         {"log Checking the level", "log ok    size", "warn tightest place: x 33, y 51",
+         {"log Checking the level", "log ok    size", "warn ok    tightest place: x 33, y 51",
           "log The check passes."}},
         {"a refused map: its one line, after what the tool said before it",
          command(2, "a notice\nplay-map: the map is refused\n"),
@@ -360,7 +362,7 @@ TEST_F(TiledExtension, AnEarlierAnswerIsMarkedOutOfDateByTheNextCheck) {
          {},
          {command(0, tightest + "\n"), passing},
          {"trigger CheckThisMap", "trigger CheckThisMap"},
-         {"warn tightest place", "warn Checked again"}},
+         {"warn ok    tightest place", "warn Checked again"}},
         {"the lines kept from the last close, then a passing check",
          kept,
          {passing},

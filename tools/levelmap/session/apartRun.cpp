@@ -40,15 +40,9 @@ std::string howItEnded(int status) {
     }
     const pid_t child = ::fork();
     if (child == 0) {
-        std::vector<char*> argv;
-        for (const std::string& arg : command) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
         ::dup2(output[1], STDOUT_FILENO);
         ::dup2(output[1], STDERR_FILENO);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
+        becomeCommand(command);
     }
     ::close(output[1]);
     const std::string said = readAll(output[0]);
@@ -59,6 +53,16 @@ std::string howItEnded(int status) {
     ::_exit(ToolStatus::fine);
 }
 } // namespace
+
+void becomeCommand(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& arg : command) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
 
 int runApart(const std::string& logPath, const std::vector<std::string>& command) {
     const std::string why = whyNotToolFile(logPath);

@@ -9,3 +9,7 @@
 // command runs until it ends, and then holds all the command said and how it ended. Exits 0, or
 // 2 with one line when LOG could not be written.
 int runApart(const std::string& logPath, const std::vector<std::string>& command);
+
+// In a child just forked: becomes the command, found on the PATH as a shell would, or ends with
+// the shell's 127 for a command that cannot run.
+[[noreturn]] void becomeCommand(const std::vector<std::string>& command);

@@ -1,5 +1,6 @@
 #include "session/editSession.h"
 
+#include "session/apartRun.h"
 #include "session/processIdentity.h"
 #include "session/toolFile.h"
 #include "toolStatus.h"
@@ -23,13 +24,7 @@ constexpr int signalledBase = 128; // a shell's status for a command a signal en
 int runCommand(const std::vector<std::string>& command) {
     const pid_t child = ::fork();
     if (child == 0) {
-        std::vector<char*> argv;
-        for (const std::string& arg : command) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
+        becomeCommand(command);
     }
     int status = 0;
     while (child > 0 && ::waitpid(child, &status, 0) < 0) {

@@ -146,8 +146,10 @@ function showTightest(map, cell) {
     };
 }
 
+// The report's line for it follows the verdict's column, as its every line does: "ok    tightest
+// place: x 84, y 58 ...".
 function isTightest(line) {
-    return line.indexOf(tightestName) === 0;
+    return line.replace(/^(ok|FAIL)\s+/, "").indexOf(tightestName) === 0;
 }
 
 function report(map, line, when) {
