@@ -148,8 +148,9 @@ std::string withMarker(const std::string& map, double x, double y) {
            "</objectgroup>\n" + map.substr(close);
 }
 
-// The plays of a map still going on apart: the level tool's processes given --play and the map.
-std::vector<int> playsOf(const fs::path& map) {
+// What still goes on apart for a map: the level tool's plays of it (--play and the map) and the
+// checks of it (--check and the map: the check itself and the tool that logs it).
+std::vector<int> goingOnApartFor(const fs::path& map) {
     std::vector<int> found;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
@@ -158,7 +159,8 @@ std::vector<int> playsOf(const fs::path& map) {
         }
         std::string arguments = contentsOf(entry.path() / "cmdline");
         std::replace(arguments.begin(), arguments.end(), '\0', ' ');
-        if (arguments.find("--play " + map.string() + " ") != std::string::npos) {
+        if (arguments.find("--play " + map.string() + " ") != std::string::npos ||
+            arguments.find("--check " + map.string() + " ") != std::string::npos) {
             found.push_back(std::stoi(name));
         }
     }
@@ -606,7 +608,7 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
         EXPECT_EQ(first.exitStatus(), 0) << first.output() << first.errors();
         EXPECT_EQ(second.exitStatus(), 0) << second.output() << second.errors();
         // Once both plays have done what they went on to do apart, one game plays: the lock's.
-        for (int play : playsOf(workingMap())) {
+        for (int play : goingOnApartFor(workingMap())) {
             EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
         }
         const int game = gameOnceItPlays();
@@ -824,7 +826,7 @@ TEST_F(EditLevelInTiled, PlayWritesOnlyItsOwnFilesWhateverItsLockAndLogAreAndPla
         EXPECT_EQ(run.status, 0) << printed(run);
         const int game = gameOnceItPlays(playing);
         ASSERT_NE(game, 0) << "no new game played";
-        for (int each : playsOf(map)) {
+        for (int each : goingOnApartFor(map)) {
             EXPECT_TRUE(waitForProcessEnd(each, startUpTimeout)) << "a play never ended";
         }
         EXPECT_EQ(processesIn(playTree() / "bin"), std::vector<int>{game}) << "not one game";
@@ -856,7 +858,7 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysFromItsCommandsMenuAndQuitsCleanlyWith
     chooseFromCommands(tiled, playThisMap);
     chooseFromCommands(tiled, playThisMap);
     EXPECT_TRUE(waitForProcessEnd(first, startUpTimeout)) << "the first game plays on";
-    for (int play : playsOf(workingMap())) {
+    for (int play : goingOnApartFor(workingMap())) {
         EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
     }
     EXPECT_NE(gameOnceItPlays(first), 0) << "no new game";
@@ -904,7 +906,7 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysOnF5WithoutAnErrorAndQuitsCleanlyWithA
     pause(0.05);
     pressF5();
     EXPECT_TRUE(waitForProcessEnd(first, startUpTimeout)) << "the first game plays on";
-    for (int play : playsOf(workingMap().parent_path() / ".play-this-map.tmx")) {
+    for (int play : goingOnApartFor(workingMap().parent_path() / ".play-this-map.tmx")) {
         EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
     }
     EXPECT_NE(gameOnceItPlays(first), 0) << "no new game";
@@ -937,8 +939,9 @@ TEST_F(EditLevelInTiled, TheRealTiledQuitAtOnceAfterACommandEndsCleanlyAndLeaves
             EXPECT_EQ(contentsOf(tiledStatus()), "0\n")
                 << "Tiled did not end cleanly: " << editLevel->errors();
             // What the command went on to do apart ends by itself, or with the session.
-            for (int play : playsOf(workingMap())) {
-                EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
+            for (int apart : goingOnApartFor(workingMap())) {
+                EXPECT_TRUE(waitForProcessEnd(apart, checkTimeout))
+                    << "a play or a check never ended";
             }
             EXPECT_TRUE(gamesLeft().empty()) << "a game outlived Tiled";
             EXPECT_EQ(contentsOf(level()), shippedLevel);
