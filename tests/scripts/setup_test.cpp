@@ -393,7 +393,10 @@ TEST_F(Setup, EveryCommandThatInstallsSaysWhatBeforeSudoAsksForThePassword) {
                                 "scripts/run", "scripts/test", "scripts/package"}) {
         SCOPED_TRACE(command);
         fs::remove_all(build);
+        // The suite's own temporary folder, so that what a command makes there (scripts/test's
+        // private folder, should it get that far) goes with the suite's.
         const std::string run = "env -i PATH=" + quoted(tools) + " BUILD_DIR=" + quoted(build) +
+                                " TMPDIR=" + quoted(fs::temp_directory_path()) +
                                 " DISPLAY=:1 EXTRA_PACKAGES=" + kMissingPackage +
                                 " " SOURCE_DIR "/" + command;
         const CommandRun ran = runCommand("script -qec " + shellQuoted(run) + " /dev/null");
