@@ -389,6 +389,19 @@ protected:
         }
     }
 
+    // A second play of played replaced the first game: that one ended, one game plays, and
+    // Tiled shows no error for the one replaced.
+    void expectTheNewerPlayAlone(int first, const fs::path& played) {
+        EXPECT_TRUE(waitForProcessEnd(first, startUpTimeout)) << "the first game plays on";
+        for (int play : goingOnApartFor(played)) {
+            EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
+        }
+        EXPECT_NE(gameOnceItPlays(first), 0) << "no new game";
+        EXPECT_EQ(processesIn(playTree() / "bin").size(), 1u) << "not one game";
+        EXPECT_EQ(display.waitForWindow("Error Executing Play this map", 0.0), 0u)
+            << "Tiled shows an error for a game a newer one replaced";
+    }
+
     // The designer has trusted the project's extensions once, as Tiled asks them to.
     std::string trustedProject() const {
         return "[Scripting]\nEnabledProjects=" +
@@ -857,14 +870,7 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysFromItsCommandsMenuAndQuitsCleanlyWith
     // Two quick plays with that game playing: one game is left, the later one's, and no error.
     chooseFromCommands(tiled, playThisMap);
     chooseFromCommands(tiled, playThisMap);
-    EXPECT_TRUE(waitForProcessEnd(first, startUpTimeout)) << "the first game plays on";
-    for (int play : goingOnApartFor(workingMap())) {
-        EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
-    }
-    EXPECT_NE(gameOnceItPlays(first), 0) << "no new game";
-    EXPECT_EQ(processesIn(playTree() / "bin").size(), 1u) << "not one game";
-    EXPECT_EQ(display.waitForWindow("Error Executing Play this map", 0.0), 0u)
-        << "Tiled shows an error for a game a newer one replaced";
+    expectTheNewerPlayAlone(first, workingMap());
 
     // Quitting Tiled with the game playing.
     display.requestClose(tiled);
@@ -905,14 +911,7 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysOnF5WithoutAnErrorAndQuitsCleanlyWithA
     pressF5();
     pause(0.05);
     pressF5();
-    EXPECT_TRUE(waitForProcessEnd(first, startUpTimeout)) << "the first game plays on";
-    for (int play : goingOnApartFor(workingMap().parent_path() / ".play-this-map.tmx")) {
-        EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
-    }
-    EXPECT_NE(gameOnceItPlays(first), 0) << "no new game";
-    EXPECT_EQ(processesIn(playTree() / "bin").size(), 1u) << "not one game";
-    EXPECT_EQ(display.waitForWindow("Error Executing Play this map", 0.0), 0u)
-        << "Tiled shows an error for a game a newer one replaced";
+    expectTheNewerPlayAlone(first, workingMap().parent_path() / ".play-this-map.tmx");
 
     // Quitting Tiled with the game playing.
     display.requestClose(tiled);
