@@ -16,6 +16,7 @@
 #include "support/testFiles.h"
 #include "support/tiledSession.h"
 #include "support/virtualDisplay.h"
+#include "support/waitFor.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -36,7 +37,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr double startUpTimeout = 60.0; // s, software GL and Tiled on a loaded machine
 // s: a check that fails spends its whole search at every frame rate, and under the sanitisers on a
 // loaded machine that takes minutes.
 constexpr double checkTimeout = 240.0;
@@ -211,9 +211,17 @@ bool allSky(const TileGrid& grid, const Cells& cells) {
 
 // What the designer does in the real Tiled once the map is open, from Tiled's own extensions
 // folder: press F6 (the project extension's "Check this map"); wall the level off right of the
-// start with stone, press F6, undo the wall and press F6 again; post one error of its own, or an
-// error and a warning (the pictures of those counts); or nothing. Then it leaves a mark.
-enum class Designer { pressesF6, checksAWallThenItsUndoing, postsOneError, postsBoth, looks };
+// start with stone, press F6, undo the wall and press F6 again; post one error of its own, an
+// error and two warnings, or one warning (the pictures of those counts); or nothing. Then it
+// leaves a mark.
+enum class Designer {
+    pressesF6,
+    checksAWallThenItsUndoing,
+    postsOneError,
+    postsBoth,
+    warns,
+    looks
+};
 
 std::string designerExtension(Designer designer, const fs::path& mark) {
     const char* const does[] = {
@@ -233,7 +241,7 @@ std::string designerExtension(Designer designer, const fs::path& mark) {
         // tightest place.
         "    tiled.error(\"one issue\", null);\n    tiled.warn(\"one warning\", null);\n"
         "    tiled.warn(\"another warning\", null);\n",
-        ""};
+        "    tiled.warn(\"the designer looked\", null);\n", ""};
     return std::string("tiled.assetOpened.connect(function (map) {\n"
                        "    if (!map.isTileMap) return;\n") +
            does[int(designer)] + "    var done = new TextFile(\"" + mark.string() +
@@ -260,16 +268,22 @@ Screenshot issueCount(const Screenshot& shot, int windowHeight) {
     return bar;
 }
 
-bool showsRed(const Screenshot& bar) {
+// The count's icons are grey at none: red shows an error, yellow a warning.
+bool shows(const Screenshot& bar, const std::function<bool(const Rgb&)>& is) {
     for (int y = 0; y < bar.height; ++y) {
         for (int x = 0; x < bar.width; ++x) {
-            const Rgb colour = bar.at(x, y);
-            if (colour.r > 180 && colour.g < 90 && colour.b < 90) {
+            if (is(bar.at(x, y))) {
                 return true;
             }
         }
     }
     return false;
+}
+bool showsRed(const Screenshot& bar) {
+    return shows(bar, [](const Rgb& c) { return c.r > 180 && c.g < 90 && c.b < 90; });
+}
+bool showsYellow(const Screenshot& bar) {
+    return shows(bar, [](const Rgb& c) { return c.r > 200 && c.g > 150 && c.b < 90; });
 }
 
 class EditLevelInTiled : public ::testing::Test {
@@ -345,28 +359,45 @@ protected:
             path, [&](const std::string&) { return fs::exists(path); }, checkTimeout);
     }
 
-    // Opens the working map in the real Tiled with the designer's extension, once it has done
-    // its part, and returns the left of Tiled's status bar, where it counts its issues; then
-    // closes Tiled. settings are more lines of Tiled's settings.
-    Screenshot issueCountAfter(Designer designer, const std::string& settings) {
+    // scripts/edit-level on the real Tiled (tiled empty) or the program given, with the
+    // designer's extension in Tiled's own folder; tiled becomes Tiled's window once the extension
+    // has done its part and the window is on the screen with the focus, so that what the test
+    // sends next comes after all of that. settings are more lines of Tiled's settings.
+    std::unique_ptr<GameProcess> openInRealTiled(Designer designer, const std::string& program,
+                                                 const std::string& settings, XWindow& tiled) {
         const fs::path mark = root.path() / "designer-done";
         fs::remove(mark);
         fs::create_directories(home() / "tiled/extensions");
         std::ofstream(home() / "tiled/extensions/designer.js") << designerExtension(designer, mark);
-        std::unique_ptr<GameProcess> editLevel = startEditLevel("", settings);
-        Screenshot bar;
+        std::unique_ptr<GameProcess> editLevel = startEditLevel(program, settings);
         // The designer's edits may already mark the map's title as unsaved.
         XWindow edited = 0;
-        XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout, [&] {
-            return (edited = display.waitForWindow("*terrain.tmx (terrain)", 0)) != 0;
+        tiled = display.waitForWindow("terrain.tmx (terrain)", WaitLimit::window, [&] {
+            return (edited = display.waitForWindow("*terrain.tmx (terrain)", 0)) != 0 ||
+                   !editLevel->running();
         });
         tiled = tiled != 0 ? tiled : edited;
         EXPECT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
         EXPECT_TRUE(waitFor(mark)) << "the designer's extension did not run";
-        pause(1.5);
+        EXPECT_TRUE(tiled != 0 && display.focusOnceViewable(tiled, WaitLimit::window));
+        return editLevel;
+    }
+
+    // Opens the working map in the real Tiled with the designer's extension and, once it has done
+    // its part and the left of Tiled's status bar, where it counts its issues, shows what
+    // counted() waits for, returns that picture of the count; then closes Tiled.
+    Screenshot issueCountAfter(Designer designer, const std::string& settings,
+                               const std::function<bool(const Screenshot&)>& counted) {
+        XWindow tiled = 0;
+        std::unique_ptr<GameProcess> editLevel = openInRealTiled(designer, "", settings, tiled);
+        Screenshot bar;
         int width = 0, height = 0;
         if (tiled != 0 && display.windowSize(tiled, width, height)) {
-            bar = issueCount(display.grab(), height);
+            EXPECT_TRUE(::waitFor("Tiled's count of issues to show what the designer left",
+                                  WaitLimit::input, [&] {
+                                      bar = issueCount(display.grab(), height);
+                                      return counted(bar);
+                                  }));
         }
         closeDiscarding(tiled, *editLevel);
         EXPECT_TRUE(editLevel->waitForExit(checkTimeout)) << editLevel->output();
@@ -380,21 +411,16 @@ protected:
         const XWindow asked = display.waitForWindow("Unsaved Changes", checkTimeout,
                                                     [&] { return !editLevel.running(); });
         if (asked != 0) {
-            display.focus(asked);
-            // Save is the default; Discard is next to it.
-            for (const char* key : {"Tab", "space"}) {
-                display.pressKey(key);
-                display.releaseKey(key);
-            }
+            EXPECT_TRUE(discardUnsavedChanges(display, asked));
         }
     }
 
     // A second play of played replaced the first game: that one ended, one game plays, and
     // Tiled shows no error for the one replaced.
     void expectTheNewerPlayAlone(int first, const fs::path& played) {
-        EXPECT_TRUE(waitForProcessEnd(first, startUpTimeout)) << "the first game plays on";
+        EXPECT_TRUE(waitForProcessEnd(first, WaitLimit::command)) << "the first game plays on";
         for (int play : goingOnApartFor(played)) {
-            EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
+            EXPECT_TRUE(waitForProcessEnd(play, WaitLimit::command)) << "a play never ended";
         }
         EXPECT_NE(gameOnceItPlays(first), 0) << "no new game";
         EXPECT_EQ(processesIn(playTree() / "bin").size(), 1u) << "not one game";
@@ -457,7 +483,7 @@ protected:
                 game = std::atoi(lock.c_str());
                 return game != 0 && game != other && processRuns(game);
             },
-            startUpTimeout);
+            WaitLimit::command);
         return game != other && processRuns(game) ? game : 0;
     }
 
@@ -465,7 +491,7 @@ protected:
     // where no game is to be left.
     std::vector<int> gamesLeft() const {
         for (int game : processesIn(playTree() / "bin")) {
-            waitForProcessEnd(game, startUpTimeout);
+            waitForProcessEnd(game, WaitLimit::command);
         }
         return processesIn(playTree() / "bin");
     }
@@ -511,7 +537,7 @@ TEST_F(EditLevelInTiled, PlayThisMapStartsTheGameOnThePaintedMapAndTouchesNeithe
     const auto pressed = std::chrono::steady_clock::now();
     {
         GameProcess game(root.path().string(), true, (root.path() / "play").string());
-        const XWindow window = display.waitForWindow("Game", startUpTimeout);
+        const XWindow window = display.waitForWindow("Game", WaitLimit::window);
         ASSERT_NE(window, 0u) << game.output() << game.errors();
 
         const ScreenBox box = screenBoxOf(skyEdit);
@@ -521,7 +547,7 @@ TEST_F(EditLevelInTiled, PlayThisMapStartsTheGameOnThePaintedMapAndTouchesNeithe
             [&](const Screenshot& now) {
                 return showsTheGame(now) && terrainShare(now, x0, y0, x1, y1) > 0.9;
             },
-            startUpTimeout);
+            WaitLimit::command);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
         RecordProperty("secondsFromPlayToTheEditOnScreen", std::to_string(seconds));
@@ -533,7 +559,7 @@ TEST_F(EditLevelInTiled, PlayThisMapStartsTheGameOnThePaintedMapAndTouchesNeithe
             << "the painted block is not on screen; see build/play-this-map.png";
 
         // Play returned before its game started, and the game goes on apart from it.
-        ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "Play did not return";
+        ASSERT_TRUE(game.waitForExit(WaitLimit::command)) << "Play did not return";
         EXPECT_EQ(game.exitStatus(), 0) << game.output() << game.errors();
         display.requestClose(window);
         EXPECT_TRUE(gamesLeft().empty()) << "the game ignored the close request";
@@ -551,7 +577,7 @@ TEST_F(EditLevelInTiled, PlayThisMapStartsTheGameOnThePaintedMapAndTouchesNeithe
     const std::string refusal = "line 31, column 9 of the level): a flipped or rotated tile";
     EXPECT_TRUE(waitForContents(
         log, [&](const std::string& text) { return text.find(refusal) != std::string::npos; },
-        startUpTimeout))
+        WaitLimit::command))
         << contentsOf(log);
     EXPECT_TRUE(gamesLeft().empty()) << "a refused map was played";
     EXPECT_EQ(contentsOf(level()), shippedLevel);
@@ -560,7 +586,7 @@ TEST_F(EditLevelInTiled, PlayThisMapStartsTheGameOnThePaintedMapAndTouchesNeithe
     // Closed with the map as it was exported: nothing to bring home, and nothing is checked.
     std::ofstream(workingMap()) << exported;
     std::ofstream(root.path() / "tiled-closed");
-    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+    ASSERT_TRUE(editLevel->waitForExit(WaitLimit::command)) << editLevel->output();
     EXPECT_EQ(editLevel->exitStatus(), 0) << editLevel->output() << editLevel->errors();
     EXPECT_NE(editLevel->output().find("terrain.txt is unchanged"), std::string::npos)
         << editLevel->output();
@@ -568,13 +594,12 @@ TEST_F(EditLevelInTiled, PlayThisMapStartsTheGameOnThePaintedMapAndTouchesNeithe
 }
 
 TEST_F(EditLevelInTiled, TheRealTiledOpensTheMapInTheProjectAtTheBlocksAroundThePlayersStart) {
-    std::unique_ptr<GameProcess> editLevel = startEditLevel("");
     // The project's name in the title says that Tiled opened the map within the project.
-    const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
-    ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
-    pause(2.0);
+    XWindow tiled = 0;
+    std::unique_ptr<GameProcess> editLevel = openInRealTiled(Designer::looks, "", "", tiled);
+    ASSERT_NE(tiled, 0u);
     display.requestClose(tiled);
-    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+    ASSERT_TRUE(editLevel->waitForExit(WaitLimit::command)) << editLevel->output();
     EXPECT_EQ(editLevel->exitStatus(), 0) << editLevel->output() << editLevel->errors();
 
     // Tiled writes the session back when it closes: what it kept is what it showed.
@@ -613,21 +638,21 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
         std::ofstream(workingMap().string() + ".saving") << savedLast;
         fs::rename(workingMap().string() + ".saving", workingMap());
         GameProcess second(root.path().string(), true, (root.path() / "play").string());
-        ASSERT_NE(display.waitForWindow("Game", startUpTimeout), 0u)
+        ASSERT_NE(display.waitForWindow("Game", WaitLimit::window), 0u)
             << second.output() << second.errors();
         // Each ends by itself, with no signal and status 0, and one game plays.
-        ASSERT_TRUE(first.waitForExit(startUpTimeout)) << "the first play did not return";
-        ASSERT_TRUE(second.waitForExit(startUpTimeout)) << "the second play did not return";
+        ASSERT_TRUE(first.waitForExit(WaitLimit::command)) << "the first play did not return";
+        ASSERT_TRUE(second.waitForExit(WaitLimit::command)) << "the second play did not return";
         EXPECT_EQ(first.exitStatus(), 0) << first.output() << first.errors();
         EXPECT_EQ(second.exitStatus(), 0) << second.output() << second.errors();
         // Once both plays have done what they went on to do apart, one game plays: the lock's.
         for (int play : goingOnApartFor(workingMap())) {
-            EXPECT_TRUE(waitForProcessEnd(play, startUpTimeout)) << "a play never ended";
+            EXPECT_TRUE(waitForProcessEnd(play, WaitLimit::command)) << "a play never ended";
         }
         const int game = gameOnceItPlays();
         EXPECT_EQ(processesIn(playTree() / "bin"), std::vector<int>{game})
             << "not one game in the scratch tree";
-        const XWindow window = display.waitForWindow("Game", startUpTimeout);
+        const XWindow window = display.waitForWindow("Game", WaitLimit::window);
 
         const fs::path staged = root.path() / "saved-last.txt";
         ASSERT_EQ(runCommand(shellQuoted(std::string(BUILD_DIR) + "/bin/levelmap") + " --stage " +
@@ -649,7 +674,7 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
             return clouds;
         };
         EXPECT_TRUE(waitForContents(
-            log, [&](const std::string&) { return cloudLinesInLog() > 0; }, startUpTimeout))
+            log, [&](const std::string&) { return cloudLinesInLog() > 0; }, WaitLimit::command))
             << "no trace in " << log;
         const std::string said = second.output();
         EXPECT_NE(said.find("Escape"), std::string::npos) << said;
@@ -664,7 +689,7 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
     EXPECT_EQ(contentsOf(workingMap()), savedLast);
     std::ofstream(workingMap()) << exported;
     std::ofstream(root.path() / "tiled-closed");
-    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+    ASSERT_TRUE(editLevel->waitForExit(WaitLimit::command)) << editLevel->output();
 }
 
 TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeitherLevelNorMap) {
@@ -715,14 +740,14 @@ TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeither
     {
         writeExecutable(root.path() / "play", "#!/bin/sh\n" + commandLine("Play this map") + "\n");
         GameProcess game(root.path().string(), true, (root.path() / "play").string());
-        const XWindow window = display.waitForWindow("Game", startUpTimeout);
+        const XWindow window = display.waitForWindow("Game", WaitLimit::window);
         ASSERT_NE(window, 0u) << game.output() << game.errors();
         const ScreenBox box = screenBoxOf(skyEdit);
         const Screenshot shot = display.grabUntil(
             [&](const Screenshot& now) {
                 return showsTheGame(now) && terrainShare(now, box.x0, box.y0, box.x1, box.y1) > 0.9;
             },
-            startUpTimeout);
+            WaitLimit::command);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
         RecordProperty("secondsFromPlayToTheMarkersPlaceOnScreen", std::to_string(seconds));
@@ -737,7 +762,7 @@ TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeither
             "marker at x " + std::to_string(markerColumn) + ", y " + std::to_string(markerRow);
         EXPECT_NE(contentsOf(playTree() / "play.log").find(from), std::string::npos)
             << contentsOf(playTree() / "play.log");
-        ASSERT_TRUE(game.waitForExit(startUpTimeout)) << "Play did not return";
+        ASSERT_TRUE(game.waitForExit(WaitLimit::command)) << "Play did not return";
         display.requestClose(window);
         EXPECT_TRUE(gamesLeft().empty()) << "the game ignored the close request";
     }
@@ -753,7 +778,7 @@ TEST_F(EditLevelInTiled, PlayFromHereStartsWhereTheMarkerStandsAndTouchesNeither
     EXPECT_TRUE(refusedNothing.lines.empty()) << printed(refusedNothing);
     EXPECT_EQ(contentsOf(root.path() / "from-start.txt"), shippedLevel);
     std::ofstream(root.path() / "tiled-closed");
-    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+    ASSERT_TRUE(editLevel->waitForExit(WaitLimit::command)) << editLevel->output();
 }
 
 namespace {
@@ -840,7 +865,7 @@ TEST_F(EditLevelInTiled, PlayWritesOnlyItsOwnFilesWhateverItsLockAndLogAreAndPla
         const int game = gameOnceItPlays(playing);
         ASSERT_NE(game, 0) << "no new game played";
         for (int each : goingOnApartFor(map)) {
-            EXPECT_TRUE(waitForProcessEnd(each, startUpTimeout)) << "a play never ended";
+            EXPECT_TRUE(waitForProcessEnd(each, WaitLimit::command)) << "a play never ended";
         }
         EXPECT_EQ(processesIn(playTree() / "bin"), std::vector<int>{game}) << "not one game";
         EXPECT_EQ(filesIn(root.path(), scratch), before) << "a file outside the play tree changed";
@@ -853,12 +878,13 @@ TEST_F(EditLevelInTiled, PlayWritesOnlyItsOwnFilesWhateverItsLockAndLogAreAndPla
 
 TEST_F(EditLevelInTiled, TheRealTiledPlaysFromItsCommandsMenuAndQuitsCleanlyWithAGameRunning) {
     std::unique_ptr<GameProcess> editLevel = startEditLevel(tiledKeepingItsStatus());
-    const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
+    const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", WaitLimit::window);
     ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
     const auto chosen = std::chrono::steady_clock::now();
     chooseFromCommands(tiled, playThisMap);
-    ASSERT_NE(display.waitForWindow("Game", startUpTimeout), 0u) << "Play this map started no game";
-    const Screenshot shot = display.grabUntil(showsTheGame, startUpTimeout);
+    ASSERT_NE(display.waitForWindow("Game", WaitLimit::window), 0u)
+        << "Play this map started no game";
+    const Screenshot shot = display.grabUntil(showsTheGame, WaitLimit::window);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - chosen).count();
     RecordProperty("secondsFromPlayToTheFirstFrame", std::to_string(seconds));
@@ -874,7 +900,7 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysFromItsCommandsMenuAndQuitsCleanlyWith
 
     // Quitting Tiled with the game playing.
     display.requestClose(tiled);
-    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << "Tiled did not quit";
+    ASSERT_TRUE(editLevel->waitForExit(WaitLimit::command)) << "Tiled did not quit";
     EXPECT_EQ(contentsOf(tiledStatus()), "0\n") << "Tiled did not end cleanly";
     EXPECT_EQ(editLevel->errors().find("edit-level: Tiled"), std::string::npos)
         << editLevel->errors();
@@ -884,21 +910,20 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysFromItsCommandsMenuAndQuitsCleanlyWith
 
 TEST_F(EditLevelInTiled, TheRealTiledPlaysOnF5WithoutAnErrorAndQuitsCleanlyWithAGameRunning) {
     // F5 is the action of the project's extension, which runs once the designer trusts it.
+    XWindow tiled = 0;
     std::unique_ptr<GameProcess> editLevel =
-        startEditLevel(tiledKeepingItsStatus(), trustedProject());
-    const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
-    ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
-    pause(2.0);
+        openInRealTiled(Designer::looks, tiledKeepingItsStatus(), trustedProject(), tiled);
+    ASSERT_NE(tiled, 0u);
     // The designer comes back to Tiled for each F5, as the game takes the keyboard.
     const auto pressF5 = [&] {
-        display.focus(tiled);
+        ASSERT_TRUE(display.focusOnceViewable(tiled, WaitLimit::input));
         display.pressKey("F5");
         display.releaseKey("F5");
     };
     const auto pressed = std::chrono::steady_clock::now();
     pressF5();
-    ASSERT_NE(display.waitForWindow("Game", startUpTimeout), 0u) << "F5 started no game";
-    const Screenshot shot = display.grabUntil(showsTheGame, startUpTimeout);
+    ASSERT_NE(display.waitForWindow("Game", WaitLimit::window), 0u) << "F5 started no game";
+    const Screenshot shot = display.grabUntil(showsTheGame, WaitLimit::window);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
     RecordProperty("secondsFromF5ToTheFirstFrame", std::to_string(seconds));
@@ -915,7 +940,7 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysOnF5WithoutAnErrorAndQuitsCleanlyWithA
 
     // Quitting Tiled with the game playing.
     display.requestClose(tiled);
-    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << "Tiled did not quit";
+    ASSERT_TRUE(editLevel->waitForExit(WaitLimit::command)) << "Tiled did not quit";
     EXPECT_EQ(contentsOf(tiledStatus()), "0\n") << "Tiled did not end cleanly";
     EXPECT_TRUE(gamesLeft().empty()) << "a game outlived Tiled";
     EXPECT_EQ(contentsOf(level()), shippedLevel);
@@ -931,10 +956,10 @@ TEST_F(EditLevelInTiled, TheRealTiledQuitAtOnceAfterACommandEndsCleanlyAndLeaves
                          " this map, try " + std::to_string(attempt));
             fs::remove(tiledStatus());
             std::unique_ptr<GameProcess> editLevel = startEditLevel(tiledKeepingItsStatus());
-            const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", startUpTimeout);
+            const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", WaitLimit::window);
             ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
             chooseFromCommands(tiled, command, "ctrl+q", quickestQuit);
-            ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << "Tiled did not quit";
+            ASSERT_TRUE(editLevel->waitForExit(WaitLimit::command)) << "Tiled did not quit";
             EXPECT_EQ(contentsOf(tiledStatus()), "0\n")
                 << "Tiled did not end cleanly: " << editLevel->errors();
             // What the command went on to do apart ends by itself, or with the session.
@@ -954,19 +979,22 @@ TEST_F(EditLevelInTiled,
     // the start: the play-through search cannot get past it.
     const std::string wall = walledWorkingMap();
     ASSERT_FALSE(wall.empty()) << "the level did not export";
-    const auto countAfter = [&](Designer designer, Screenshot& bar) {
-        bar = issueCountAfter(designer, trustedProject());
+    const auto countAfter = [&](Designer designer,
+                                const std::function<bool(const Screenshot&)>& counted,
+                                Screenshot& bar) {
+        bar = issueCountAfter(designer, trustedProject(), counted);
         EXPECT_EQ(contentsOf(level()), shippedLevel);
         EXPECT_EQ(contentsOf(workingMap()), wall) << "the check changed the map";
     };
-    // F6 on the failing map; then Tiled closed on it, the check failing again, opened once
-    // more; then one error of the designer's own, as the picture of one issue.
+    // One error of the designer's own, as the picture of one issue; then F6 on the failing map;
+    // then Tiled closed on it, the check failing again, and opened once more.
     Screenshot checked, reopened, oneIssue;
-    countAfter(Designer::pressesF6, checked);
-    ASSERT_TRUE(fs::exists(root.path() / "build/level-edit/last-check.txt"));
-    countAfter(Designer::looks, reopened);
+    const auto likeOneIssue = [&](const Screenshot& bar) { return bar.rgb == oneIssue.rgb; };
+    countAfter(Designer::postsOneError, showsRed, oneIssue);
     fs::remove(root.path() / "build/level-edit/last-check.txt");
-    countAfter(Designer::postsOneError, oneIssue);
+    countAfter(Designer::pressesF6, likeOneIssue, checked);
+    ASSERT_TRUE(fs::exists(root.path() / "build/level-edit/last-check.txt"));
+    countAfter(Designer::looks, likeOneIssue, reopened);
     EXPECT_EQ(reopened.rgb, oneIssue.rgb)
         << "the map reopened without its failing line as one issue; see build/reopened.png";
     if (reopened.rgb != oneIssue.rgb) {
@@ -985,17 +1013,21 @@ TEST_F(EditLevelInTiled, TheRealTiledMarksAnEarlierFailOutOfDateAndAFreshMapOpen
     // Closed on a map walled off right of the start: the check fails, and its FAIL is kept.
     const std::string wall = walledWorkingMap();
     ASSERT_FALSE(wall.empty()) << "the level did not export";
-    issueCountAfter(Designer::looks, trustedProject());
+    issueCountAfter(Designer::looks, trustedProject(), [](const Screenshot&) { return true; });
     ASSERT_TRUE(fs::exists(root.path() / "build/level-edit/last-check.txt"));
-    // Deleted to start over: the fresh export opens with no error.
+    // Deleted to start over: the fresh export opens with no error. The designer's warning, posted
+    // as Tiled opens the map as the kept issues would be, shows the count is up to date.
     fs::remove(workingMap());
-    const Screenshot fresh = issueCountAfter(Designer::looks, trustedProject());
+    const Screenshot fresh = issueCountAfter(Designer::warns, trustedProject(), showsYellow);
     EXPECT_FALSE(showsRed(fresh)) << "a FAIL of the old map came back; see build/fresh.png";
     // A wall painted, F6, the wall undone, F6: the FAIL stands, marked out of date by a warning,
     // beside the passing check's tightest place.
+    const Screenshot errorAndWarning =
+        issueCountAfter(Designer::postsBoth, trustedProject(),
+                        [](const Screenshot& bar) { return showsRed(bar) && showsYellow(bar); });
     const Screenshot mended =
-        issueCountAfter(Designer::checksAWallThenItsUndoing, trustedProject());
-    const Screenshot errorAndWarning = issueCountAfter(Designer::postsBoth, trustedProject());
+        issueCountAfter(Designer::checksAWallThenItsUndoing, trustedProject(),
+                        [&](const Screenshot& bar) { return bar.rgb == errorAndWarning.rgb; });
     EXPECT_EQ(mended.rgb, errorAndWarning.rgb)
         << "not one error and two warnings; see build/mended.png and build/error-and-warning.png";
     EXPECT_EQ(contentsOf(level()), shippedLevel);

@@ -8,25 +8,23 @@
 #include "support/testFiles.h"
 #include "support/tiledSession.h"
 #include "support/virtualDisplay.h"
+#include "support/waitFor.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-constexpr double startUpTimeout = 60.0; // s, software GL and Tiled on a loaded machine
 // s: the close checks the map, and a sanitised search on a loaded machine takes minutes.
 constexpr double checkTimeout = 240.0;
 constexpr int quickQuits = 10;
@@ -36,19 +34,6 @@ constexpr int tilePixels = 16;
 constexpr int causeX = 42, causeY = 44;
 const char* const tiledTitle = "terrain.tmx (terrain)";
 const char* const routeLayer = "route the check found";
-
-void pause(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-bool waitUntil(const std::function<bool()>& holds, double timeoutSeconds) {
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    while (!holds() && std::chrono::steady_clock::now() < end) {
-        pause(0.05);
-    }
-    return holds();
-}
 
 void writeExecutable(const fs::path& path, const std::string& text) {
     std::ofstream(path) << text;
@@ -186,16 +171,17 @@ protected:
                 quoted(root.path() / "scripts/edit-level") + "\n");
         auto editLevel = std::make_unique<GameProcess>(root.path().string(), true,
                                                        (root.path() / "start-edit-level").string());
-        tiled = display.waitForWindow(tiledTitle, startUpTimeout);
+        tiled = display.waitForWindow(tiledTitle, WaitLimit::window,
+                                      [&] { return !editLevel->running(); });
         EXPECT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
-        EXPECT_TRUE(waitUntil([&] { return fs::exists(marks() / "opened"); }, startUpTimeout))
-            << "the designer's extension did not see the map open";
+        EXPECT_TRUE(waitFor("the designer's extension to see the map open", WaitLimit::window,
+                            [&] { return fs::exists(marks() / "opened"); }));
         return editLevel;
     }
 
-    // A key with modifiers, pressed into Tiled as the designer's hands would.
+    // A key with modifiers, pressed into Tiled as the designer's hands would, back in its window.
     void press(XWindow window, const std::vector<const char*>& keys) {
-        display.focus(window);
+        ASSERT_TRUE(display.focusOnceViewable(window, WaitLimit::input));
         for (const char* key : keys) {
             display.pressKey(key);
         }
@@ -207,33 +193,28 @@ protected:
     void paint(XWindow tiled, int times) {
         press(tiled, {"Control_L", "Alt_L", "p"});
         EXPECT_TRUE(
-            waitUntil([&] { return contentsOf(marks() / "painted") == std::to_string(times); },
-                      startUpTimeout))
-            << "the designer's paint " << times << " did not land";
+            waitFor("the designer's paint " + std::to_string(times) + " to land", WaitLimit::input,
+                    [&] { return contentsOf(marks() / "painted") == std::to_string(times); }));
     }
 
     json report(XWindow tiled) {
         press(tiled, {"Control_L", "Alt_L", "r"});
         ++reports;
         json said;
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                said = json::parse(contentsOf(marks() / "report"), nullptr, false);
-                return !said.is_discarded() && said.value("report", 0) == reports;
-            },
-            startUpTimeout))
-            << "no report " << reports << " from the designer's extension";
+        EXPECT_TRUE(waitFor("report " + std::to_string(reports) + " from the designer's extension",
+                            WaitLimit::input, [&] {
+                                said = json::parse(contentsOf(marks() / "report"), nullptr, false);
+                                return !said.is_discarded() && said.value("report", 0) == reports;
+                            }));
         return said.is_discarded() ? json::object() : said;
     }
 
     // Closes Tiled with the close button, and answers Discard when Tiled asks about changes.
     void closeDiscarding(XWindow tiled) {
         display.requestClose(tiled);
-        const XWindow asked = display.waitForWindow("Unsaved Changes", startUpTimeout);
+        const XWindow asked = display.waitForWindow("Unsaved Changes", WaitLimit::input);
         ASSERT_NE(asked, 0u) << "Tiled did not ask about the unsaved changes";
-        // Save is the default; Discard is next to it.
-        press(asked, {"Tab"});
-        press(asked, {"space"});
+        EXPECT_TRUE(discardUnsavedChanges(display, asked));
     }
 
     // The games playing from the play tree, once there are that many.
@@ -247,7 +228,8 @@ protected:
             }
             return found;
         };
-        waitUntil([&] { return games() == count; }, startUpTimeout);
+        waitFor(std::to_string(count) + " games in " + bin.string(), WaitLimit::command,
+                [&] { return games() == count; });
         return games();
     }
 
@@ -271,14 +253,14 @@ TEST_F(TiledExtensionInTiled, PlayNeverSavesTheMapSoDiscardDiscardsAndSaveSaves)
     const std::string exported = contentsOf(workingMap());
     paint(tiled, 1);
     press(tiled, {"F5"});
-    ASSERT_NE(display.waitForWindow("Game", startUpTimeout), 0u) << "F5 started no game";
+    ASSERT_NE(display.waitForWindow("Game", WaitLimit::window), 0u) << "F5 started no game";
     // The game plays the map as Tiled shows it, its first paint in it; the map is as it was.
     const fs::path played = root.path() / "build/level-play/terrainFile/terrain.txt";
     EXPECT_NE(levelCode(played, paintRow, paintColumn), 0u) << "the game plays the map as saved";
     EXPECT_EQ(contentsOf(workingMap()), exported) << "F5 saved the map";
     paint(tiled, 2);
     closeDiscarding(tiled);
-    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+    ASSERT_TRUE(editLevel->waitForExit(WaitLimit::command)) << editLevel->output();
     EXPECT_EQ(contentsOf(tiledStatus()), "0\n") << "Tiled did not end cleanly";
     EXPECT_EQ(contentsOf(level()), shippedLevel) << "a discarded paint reached terrain.txt";
     EXPECT_EQ(gamesOnceThereAre(0), 0u) << "a game outlived the session";
@@ -288,8 +270,8 @@ TEST_F(TiledExtensionInTiled, PlayNeverSavesTheMapSoDiscardDiscardsAndSaveSaves)
     ASSERT_NE(tiled, 0u);
     paint(tiled, 1);
     press(tiled, {"Control_L", "s"});
-    EXPECT_TRUE(waitUntil([&] { return contentsOf(workingMap()) != exported; }, startUpTimeout))
-        << "Ctrl+S did not save the map";
+    EXPECT_TRUE(waitFor("Ctrl+S to save the map", WaitLimit::input,
+                        [&] { return contentsOf(workingMap()) != exported; }));
     display.requestClose(tiled);
     ASSERT_TRUE(editLevel->waitForExit(checkTimeout)) << editLevel->output();
     EXPECT_EQ(editLevel->exitStatus(), 0) << editLevel->output() << editLevel->errors();
@@ -308,7 +290,7 @@ TEST_F(TiledExtensionInTiled, QuittingRightAfterF5EndsTiledCleanlyAndLeavesNoGam
         ASSERT_NE(tiled, 0u);
         press(tiled, {"F5"});
         display.requestClose(tiled);
-        ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << "Tiled did not quit";
+        ASSERT_TRUE(editLevel->waitForExit(WaitLimit::command)) << "Tiled did not quit";
         EXPECT_EQ(contentsOf(tiledStatus()), "0\n") << editLevel->output() << editLevel->errors();
         EXPECT_TRUE(fs::exists(log)) << "F5 started no game before Tiled quit";
         EXPECT_EQ(gamesOnceThereAre(0), 0u) << "a game outlived Tiled";
@@ -396,8 +378,8 @@ TEST_F(TiledExtensionInTiled, F6ShowsTheRouteAsOneUndoStepAndItsIssuesLeaveUndoT
     display.movePointer(45, height - 15); // the status bar's count of issues opens their view
     display.pressButton();
     display.releaseButton();
-    ASSERT_TRUE(waitUntil([&] { return rowOf(isWarningRow) > 0; }, startUpTimeout))
-        << "no Issues view with the check's error and warning";
+    ASSERT_TRUE(waitFor("an Issues view with the check's error and warning", WaitLimit::input,
+                        [&] { return rowOf(isWarningRow) > 0; }));
     const auto activate = [&](int y) {
         display.movePointer(width / 3, y + 8);
         for (int click = 0; click < 2; ++click) {
@@ -430,7 +412,7 @@ TEST_F(TiledExtensionInTiled, F6ShowsTheRouteAsOneUndoStepAndItsIssuesLeaveUndoT
     EXPECT_FALSE(undone.value("modified", true)) << "activating an issue changed the map";
 
     display.requestClose(tiled);
-    ASSERT_TRUE(editLevel->waitForExit(startUpTimeout)) << editLevel->output();
+    ASSERT_TRUE(editLevel->waitForExit(WaitLimit::command)) << editLevel->output();
     EXPECT_EQ(contentsOf(tiledStatus()), "0\n");
     EXPECT_EQ(contentsOf(level()), shippedLevel);
 }

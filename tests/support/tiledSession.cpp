@@ -1,6 +1,7 @@
 #include "support/tiledSession.h"
 
 #include "support/testFiles.h"
+#include "support/waitFor.h"
 
 #include <fstream>
 
@@ -8,7 +9,8 @@ namespace fs = std::filesystem;
 
 namespace {
 // ---- Tuning ---------------------------------------------------------------------------------
-constexpr int waits = 1200; // of 0.05 s each: a minute for Tiled to open, edit and save
+constexpr double look = 0.05;                        // s between looks for the mark
+constexpr int looks = int(WaitLimit::window / look); // for Tiled to open, edit and save
 } // namespace
 
 CommandRun editedInTiled(const fs::path& map, const std::string& action) {
@@ -37,9 +39,11 @@ CommandRun editedInTiled(const fs::path& map, const std::string& action) {
                       " XDG_CONFIG_HOME=" + folder + " XDG_DATA_HOME=" + folder +
                       " XDG_RUNTIME_DIR=" + folder + " tiled --new-instance " +
                       quoted(fs::absolute(map)) + " >/dev/null 2>&1 & tiled=$!; for _ in $(seq " +
-                      std::to_string(waits) + "); do [ -e " + quoted(mark) +
+                      std::to_string(looks) + "); do [ -e " + quoted(mark) +
                       " ] && break; kill -0 $tiled 2>/dev/null || "
-                      "break; sleep 0.05; done; kill $tiled 2>/dev/null; wait $tiled 2>/dev/null; "
+                      "break; sleep " +
+                      std::to_string(look) +
+                      "; done; kill $tiled 2>/dev/null; wait $tiled 2>/dev/null; "
                       "[ -e " +
                       quoted(mark) + " ]");
 }
@@ -59,4 +63,18 @@ void copyEditingTree(const fs::path& root) {
           "art/terrain/dirt.png", "tools/levelmap/tiled-extension/check-this-map.js"}) {
         fs::copy_file(fs::path(SOURCE_DIR) / file, root / file);
     }
+}
+
+::testing::AssertionResult discardUnsavedChanges(VirtualDisplay& display, XWindow dialog) {
+    const ::testing::AssertionResult focused = display.focusOnceViewable(dialog, WaitLimit::input);
+    if (!focused) {
+        return focused;
+    }
+    // Save is the default button; Discard is next to it.
+    for (const char* key : {"Tab", "space"}) {
+        display.pressKey(key);
+        display.releaseKey(key);
+    }
+    return waitFor("Tiled's \"Unsaved Changes\" dialog to go once Discard was pressed",
+                   WaitLimit::input, [&] { return !display.viewable(dialog); });
 }

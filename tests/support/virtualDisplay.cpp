@@ -47,6 +47,25 @@ Window findByTitle(Display* display, Window parent, const std::string& title) {
     }
     return found;
 }
+// Whether the keyboard's focus is on the window or on one of the windows inside it.
+bool focusIsWithin(Display* display, Window window) {
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focused, &revert);
+    while (focused != 0 && focused != PointerRoot && focused != window) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, focused, &root, &parent, &children, &count)) {
+            return false;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        focused = parent == root ? 0 : parent;
+    }
+    return focused == window;
+}
 } // namespace
 
 Rgb Screenshot::at(int x, int y) const {
@@ -114,6 +133,22 @@ void VirtualDisplay::requestClose(XWindow window) {
 void VirtualDisplay::focus(XWindow window) {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
+}
+
+bool VirtualDisplay::viewable(XWindow window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+::testing::AssertionResult VirtualDisplay::focusOnceViewable(XWindow window, double limitSeconds) {
+    return waitFor("the window " + std::to_string(window) + " on the screen with the focus",
+                   limitSeconds, [&] {
+                       if (!viewable(window)) {
+                           return false;
+                       }
+                       focus(window);
+                       return focusIsWithin(display, window);
+                   });
 }
 
 void VirtualDisplay::pressKey(const char* keyName) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,6 +50,12 @@ public:
     void requestClose(XWindow window);
     // What a window manager does when the user clicks into a window: its keys go there.
     void focus(XWindow window);
+    // Whether the window is on the screen, it and every window it sits in mapped.
+    bool viewable(XWindow window);
+    // The click into the window, once it is on the screen, repeated until the keyboard's focus is
+    // in it. A window has its title before it is mapped, and keys sent to it then go to whichever
+    // window had the focus: a dialog just asked for never hears them.
+    ::testing::AssertionResult focusOnceViewable(XWindow window, double limitSeconds);
 
     // Real key events through the XTEST extension, as a keyboard would send them. Each returns
     // once the server has turned it into events for the game.
