@@ -371,7 +371,26 @@ bool ReachSearch::reachEnd(Player& player, Enemy& enemy, int direction) {
                             routeTo(jumped.trail);
                             return false;
                         }
+                        // Arcs that leave a frame or two apart can share a cell in the air, and
+                        // only one of them may clear a far corner: each is also flown on to its
+                        // landing with the move's keys, where the cells on the ground tell them
+                        // apart.
+                        Node flown = jumped;
+                        int airFrames = 0;
+                        bool within = true;
+                        while (within && airFrames < framesToLand &&
+                               flown.actors.player.onGround == 0) {
+                            within = step(flown.actors, *keys);
+                            ++airFrames;
+                        }
                         offer(jumped);
+                        trails.push_back({jumped.trail, {*keys, airFrames}});
+                        flown.trail = static_cast<int>(trails.size()) - 1;
+                        if (!within) {
+                            routeTo(flown.trail);
+                            return false;
+                        }
+                        offer(flown);
                     }
                 }
                 if (!standing && nowStanding) {

@@ -61,8 +61,9 @@ struct StuckPlace {
 };
 
 // The shipped level takes a few hundred expansions an end at any frame time; the widest pit the
-// game's jump clears, from a short run-up, takes some ten thousand.
-constexpr int searchExpansions = 12000;
+// game's jump clears takes some ten thousand, and past twelve thousand at a few of the frame times
+// either side of a rate.
+constexpr int searchExpansions = 16000;
 // Where a rate's own search has failed, the rate fails: the searches around it only tell which of
 // its frame times fail too, and give up sooner.
 constexpr int spreadExpansions = 2000;
