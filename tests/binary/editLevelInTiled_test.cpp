@@ -45,6 +45,9 @@ constexpr unsigned flippedHorizontally = 0x80000000u;
 constexpr int screenWidth = 1920, screenHeight = 1080;
 constexpr int tilePixels = 16; // a map tile, as the terrain sheet's tileset has it
 constexpr int edgeMargin = 40; // px kept clear of an edit's edges on screen
+// s the count of issues must hold unchanged: Qt paints a new count, then lays the bar out again
+// for its width, so the first picture of a count can sit a pixel off the one it settles as.
+constexpr double countSettles = 0.5;
 // ms between keys: xdotool's own pace, and the quickest quit after a command that crashed Tiled
 // 1.8 every time while the commands ran for longer (19 of 19 quits 30 to 60 ms after).
 constexpr int typingPace = 12, quickestQuit = 30;
@@ -385,19 +388,28 @@ protected:
 
     // Opens the working map in the real Tiled with the designer's extension and, once it has done
     // its part and the left of Tiled's status bar, where it counts its issues, shows what
-    // counted() waits for, returns that picture of the count; then closes Tiled.
+    // counted() waits for and has settled there, returns that picture of the count; then closes
+    // Tiled.
     Screenshot issueCountAfter(Designer designer, const std::string& settings,
                                const std::function<bool(const Screenshot&)>& counted) {
         XWindow tiled = 0;
         std::unique_ptr<GameProcess> editLevel = openInRealTiled(designer, "", settings, tiled);
-        Screenshot bar;
+        Screenshot bar, settling;
+        auto since = std::chrono::steady_clock::now();
         int width = 0, height = 0;
         if (tiled != 0 && display.windowSize(tiled, width, height)) {
-            EXPECT_TRUE(::waitFor("Tiled's count of issues to show what the designer left",
-                                  WaitLimit::input, [&] {
-                                      bar = issueCount(display.grab(), height);
-                                      return counted(bar);
-                                  }));
+            EXPECT_TRUE(::waitFor(
+                "Tiled's count of issues to show what the designer left, and settle there",
+                WaitLimit::input, [&] {
+                    bar = issueCount(display.grab(), height);
+                    const auto now = std::chrono::steady_clock::now();
+                    if (!counted(bar) || bar.rgb != settling.rgb) {
+                        settling = bar;
+                        since = now;
+                        return false;
+                    }
+                    return std::chrono::duration<double>(now - since).count() >= countSettles;
+                }));
         }
         closeDiscarding(tiled, *editLevel);
         EXPECT_TRUE(editLevel->waitForExit(checkTimeout)) << editLevel->output();
