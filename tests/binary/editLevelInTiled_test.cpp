@@ -45,11 +45,14 @@ constexpr unsigned flippedHorizontally = 0x80000000u;
 constexpr int screenWidth = 1920, screenHeight = 1080;
 constexpr int tilePixels = 16; // a map tile, as the terrain sheet's tileset has it
 constexpr int edgeMargin = 40; // px kept clear of an edit's edges on screen
+// s the count of issues must hold unchanged: Qt paints a new count, then lays the bar out again
+// for its width, so the first picture of a count can sit a pixel off the one it settles as.
+constexpr double countSettles = 0.5;
 // ms between keys: xdotool's own pace, and the quickest quit after a command that crashed Tiled
 // 1.8 every time while the commands ran for longer (19 of 19 quits 30 to 60 ms after).
 constexpr int typingPace = 12, quickestQuit = 30;
-// The project's commands, in the order of Tiled's File > Commands menu.
-constexpr int playThisMap = 0, checkThisMap = 1;
+// The extension's actions, counted from the end of Tiled's Map menu.
+constexpr int playThisMap = 2, checkThisMap = 1;
 
 // A rectangle of cells, 0-based as Tiled counts them.
 struct Cells {
@@ -329,10 +332,12 @@ protected:
             if (command.value("name", "") != name) {
                 continue;
             }
-            // Only the designer's own Save writes the map; F5 and F6 are the extension's.
+            // Only the designer's own Save writes the map; F5 and F6 are the extension's, and only
+            // it runs the command, waiting for it: Tiled crashes when it quits while a command it
+            // started still runs.
             EXPECT_FALSE(command.value("saveBeforeExecute", true)) << name;
             EXPECT_EQ(command.value("shortcut", "F5"), "") << name;
-            EXPECT_TRUE(command.value("enabled", false)) << name;
+            EXPECT_FALSE(command.value("enabled", true)) << name;
             std::string arguments = command.value("arguments", "");
             const std::string mapFile = "%mapfile";
             for (size_t at; (at = arguments.find(mapFile)) != std::string::npos;) {
@@ -385,19 +390,28 @@ protected:
 
     // Opens the working map in the real Tiled with the designer's extension and, once it has done
     // its part and the left of Tiled's status bar, where it counts its issues, shows what
-    // counted() waits for, returns that picture of the count; then closes Tiled.
+    // counted() waits for and has settled there, returns that picture of the count; then closes
+    // Tiled.
     Screenshot issueCountAfter(Designer designer, const std::string& settings,
                                const std::function<bool(const Screenshot&)>& counted) {
         XWindow tiled = 0;
         std::unique_ptr<GameProcess> editLevel = openInRealTiled(designer, "", settings, tiled);
-        Screenshot bar;
+        Screenshot bar, settling;
+        auto since = std::chrono::steady_clock::now();
         int width = 0, height = 0;
         if (tiled != 0 && display.windowSize(tiled, width, height)) {
-            EXPECT_TRUE(::waitFor("Tiled's count of issues to show what the designer left",
-                                  WaitLimit::input, [&] {
-                                      bar = issueCount(display.grab(), height);
-                                      return counted(bar);
-                                  }));
+            EXPECT_TRUE(::waitFor(
+                "Tiled's count of issues to show what the designer left, and settle there",
+                WaitLimit::input, [&] {
+                    bar = issueCount(display.grab(), height);
+                    const auto now = std::chrono::steady_clock::now();
+                    if (!counted(bar) || bar.rgb != settling.rgb) {
+                        settling = bar;
+                        since = now;
+                        return false;
+                    }
+                    return std::chrono::duration<double>(now - since).count() >= countSettles;
+                }));
         }
         closeDiscarding(tiled, *editLevel);
         EXPECT_TRUE(editLevel->waitForExit(checkTimeout)) << editLevel->output();
@@ -408,6 +422,9 @@ protected:
     // asks about the changes, and the designer answers Discard: what was saved is what counts.
     void closeDiscarding(XWindow tiled, GameProcess& editLevel) {
         display.requestClose(tiled);
+        discardIfAsked(editLevel);
+    }
+    void discardIfAsked(GameProcess& editLevel) {
         const XWindow asked = display.waitForWindow("Unsaved Changes", checkTimeout,
                                                     [&] { return !editLevel.running(); });
         if (asked != 0) {
@@ -446,11 +463,29 @@ protected:
         return (root.path() / "tiled").string();
     }
 
-    // File > Commands > the project's command of that place, then the keys after, from the
-    // keyboard at xdotool's typing pace. File's menu ends in Commands, Close, Close All and Quit;
-    // Tiled 1.9 on has Close Project before Quit.
-    void chooseFromCommands(XWindow tiled, int command, const std::string& after = "",
-                            int keyDelayMs = typingPace) {
+    // Keys typed into Tiled at xdotool's pace, with the focus in its window first.
+    void type(XWindow tiled, const std::string& keys, int keyDelayMs = typingPace) {
+        const CommandRun typed =
+            runCommand("xdotool windowfocus --sync " + std::to_string(tiled) + " key --delay " +
+                       std::to_string(keyDelayMs) + " " + keys);
+        EXPECT_EQ(typed.status, 0) << printed(typed);
+    }
+
+    // The Map menu's action that many items from its end, then the keys after: the extension
+    // puts its two last.
+    void chooseFromMapMenu(XWindow tiled, int fromTheEnd, const std::string& after = "",
+                           int keyDelayMs = typingPace) {
+        std::string keys = "alt+m";
+        for (int up = 0; up < fromTheEnd; ++up) {
+            keys += " Up";
+        }
+        type(tiled, keys + " Return " + after, keyDelayMs);
+    }
+
+    // File > Commands holds no command of the project's: its first entry is Tiled's own Edit
+    // Commands. File's menu ends in Commands, Close, Close All and Quit; Tiled 1.9 on has Close
+    // Project before Quit.
+    void expectNoCommandInTheCommandsMenu(XWindow tiled) {
         const CommandRun version =
             runCommand("QT_QPA_PLATFORM=offscreen tiled --version 2>/dev/null");
         int major = 0, minor = 0;
@@ -462,15 +497,14 @@ protected:
         for (int up = 0; up < commandsFromTheEnd; ++up) {
             keys += " Up";
         }
-        keys += " Right";
-        for (int down = 0; down < command; ++down) {
-            keys += " Down";
-        }
-        keys += " Return " + after;
-        const CommandRun typed =
-            runCommand("xdotool windowfocus --sync " + std::to_string(tiled) + " key --delay " +
-                       std::to_string(keyDelayMs) + " " + keys);
-        EXPECT_EQ(typed.status, 0) << printed(typed);
+        type(tiled, keys + " Right Return");
+        const XWindow editor = display.waitForWindow("Edit Commands", WaitLimit::input);
+        ASSERT_NE(editor, 0u) << "File > Commands ran a command of the project's";
+        ASSERT_TRUE(display.focusOnceViewable(editor, WaitLimit::input));
+        display.pressKey("Escape");
+        display.releaseKey("Escape");
+        EXPECT_TRUE(::waitFor("Tiled's Edit Commands to close", WaitLimit::input,
+                              [&] { return !display.viewable(editor); }));
     }
 
     // The game the play tree's lock comes to name once it runs, other than the one given: a play
@@ -876,12 +910,14 @@ TEST_F(EditLevelInTiled, PlayWritesOnlyItsOwnFilesWhateverItsLockAndLogAreAndPla
     EXPECT_TRUE(gamesLeft().empty()) << "the game outlived --stop";
 }
 
-TEST_F(EditLevelInTiled, TheRealTiledPlaysFromItsCommandsMenuAndQuitsCleanlyWithAGameRunning) {
-    std::unique_ptr<GameProcess> editLevel = startEditLevel(tiledKeepingItsStatus());
-    const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", WaitLimit::window);
-    ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
+TEST_F(EditLevelInTiled, TheRealTiledRunsNoCommandItselfPlaysFromTheMapMenuAndQuitsWithAGameOn) {
+    XWindow tiled = 0;
+    std::unique_ptr<GameProcess> editLevel =
+        openInRealTiled(Designer::looks, tiledKeepingItsStatus(), trustedProject(), tiled);
+    ASSERT_NE(tiled, 0u);
+    expectNoCommandInTheCommandsMenu(tiled);
     const auto chosen = std::chrono::steady_clock::now();
-    chooseFromCommands(tiled, playThisMap);
+    chooseFromMapMenu(tiled, playThisMap);
     ASSERT_NE(display.waitForWindow("Game", WaitLimit::window), 0u)
         << "Play this map started no game";
     const Screenshot shot = display.grabUntil(showsTheGame, WaitLimit::window);
@@ -894,9 +930,9 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysFromItsCommandsMenuAndQuitsCleanlyWith
     ASSERT_NE(first, 0);
 
     // Two quick plays with that game playing: one game is left, the later one's, and no error.
-    chooseFromCommands(tiled, playThisMap);
-    chooseFromCommands(tiled, playThisMap);
-    expectTheNewerPlayAlone(first, workingMap());
+    chooseFromMapMenu(tiled, playThisMap);
+    chooseFromMapMenu(tiled, playThisMap);
+    expectTheNewerPlayAlone(first, workingMap().parent_path() / ".play-this-map.tmx");
 
     // Quitting Tiled with the game playing.
     display.requestClose(tiled);
@@ -946,24 +982,33 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysOnF5WithoutAnErrorAndQuitsCleanlyWithA
     EXPECT_EQ(contentsOf(level()), shippedLevel);
 }
 
-// Tiled 1.8 crashes when it quits while a project command still runs: each returns at once, its
-// work going on apart, so that Tiled quit the very moment after a command ends cleanly.
-TEST_F(EditLevelInTiled, TheRealTiledQuitAtOnceAfterACommandEndsCleanlyAndLeavesNoGame) {
+// Tiled 1.8 and 1.11 crash when they quit while a command they started still runs: the
+// extension's actions wait for theirs, so a quit the very moment after either ends cleanly. A
+// check draws its route on the map, so Tiled asks about it, and the designer answers Discard.
+TEST_F(EditLevelInTiled, TheRealTiledQuitAtOnceAfterAPlayOrCheckEndsCleanlyAndLeavesNoGame) {
     constexpr int tries = 10;
     for (const int command : {checkThisMap, playThisMap}) {
         for (int attempt = 1; attempt <= tries; ++attempt) {
             SCOPED_TRACE(std::string(command == playThisMap ? "Play" : "Check") +
                          " this map, try " + std::to_string(attempt));
+            // What each leaves once it has run: the play's log, the check's route.
+            const fs::path trace = command == playThisMap
+                                       ? playTree() / "play.log"
+                                       : workingMap().parent_path() / "route.json";
+            fs::remove(trace);
             fs::remove(tiledStatus());
-            std::unique_ptr<GameProcess> editLevel = startEditLevel(tiledKeepingItsStatus());
-            const XWindow tiled = display.waitForWindow("terrain.tmx (terrain)", WaitLimit::window);
-            ASSERT_NE(tiled, 0u) << editLevel->output() << editLevel->errors();
-            chooseFromCommands(tiled, command, "ctrl+q", quickestQuit);
+            XWindow tiled = 0;
+            std::unique_ptr<GameProcess> editLevel =
+                openInRealTiled(Designer::looks, tiledKeepingItsStatus(), trustedProject(), tiled);
+            ASSERT_NE(tiled, 0u);
+            chooseFromMapMenu(tiled, command, "ctrl+q", quickestQuit);
+            discardIfAsked(*editLevel);
             ASSERT_TRUE(editLevel->waitForExit(WaitLimit::command)) << "Tiled did not quit";
             EXPECT_EQ(contentsOf(tiledStatus()), "0\n")
                 << "Tiled did not end cleanly: " << editLevel->errors();
-            // What the command went on to do apart ends by itself, or with the session.
-            for (int apart : goingOnApartFor(workingMap())) {
+            EXPECT_TRUE(fs::exists(trace)) << "the action did not run before Tiled quit";
+            // What the play went on to do apart ends by itself, or with the session.
+            for (int apart : goingOnApartFor(workingMap().parent_path() / ".play-this-map.tmx")) {
                 EXPECT_TRUE(waitForProcessEnd(apart, checkTimeout))
                     << "a play or a check never ended";
             }

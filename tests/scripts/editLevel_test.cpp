@@ -299,7 +299,7 @@ TEST_F(EditLevel, ACheckThatFailsPutsEachFailLineWhereTiledMakesAnIssueAndKeepsI
     EXPECT_EQ(okLines, 3) << printed(check);
     EXPECT_EQ(contentsOf(level()), shippedLevel);
 
-    // As File > Commands runs it, the check returns at once and its verdict comes to a log.
+    // Without --wait, as from a terminal, the check returns at once and its verdict comes to a log.
     const fs::path log = root.path() / "build/level-edit/check.log";
     const CommandRun apart = runCommand(projectCommand("Check this map", errors));
     EXPECT_EQ(apart.status, 0) << printed(apart);

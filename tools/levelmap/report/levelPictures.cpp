@@ -147,8 +147,9 @@ void drawRoute(Picture& map, const ReplayedRoute& route) {
         }
     }
     for (const RouteLeg& leg : route.legs) {
-        for (const auto& [places, colour] :
-             {std::make_pair(&leg.runs, runMark), std::make_pair(&leg.jumps, jumpMark)}) {
+        const std::pair<const std::vector<glm::vec2>*, Rgba> marks[] = {{&leg.runs, runMark},
+                                                                        {&leg.jumps, jumpMark}};
+        for (const auto& [places, colour] : marks) {
             for (const glm::vec2 place : *places) {
                 const glm::vec2 p = pixel(place);
                 map.fillRect(static_cast<int>(std::lround(p.x)) - placeMark / 2,

@@ -23,13 +23,14 @@ const char* const startName = "player start";
 constexpr double firstZoom = 1.5; // one 16 px block of the map is 24 screen px
 constexpr size_t longestSession = 1 << 20;
 
-// Tiled puts %mapfile in quotes itself; every other argument is a path, quoted here.
+// Tiled puts %mapfile in quotes itself; every other argument is a path, quoted here. Disabled, so
+// only the extension, which waits for it, ever runs one.
 json command(const std::string& name, const std::string& program, const std::string& arguments,
              const std::string& folder) {
     return {{"name", name},           {"command", program},
             {"arguments", arguments}, {"workingDirectory", folder},
             {"shortcut", ""},         {"saveBeforeExecute", false},
-            {"showOutput", true},     {"enabled", true}};
+            {"showOutput", true},     {"enabled", false}};
 }
 
 std::string quotedPath(const fs::path& path) {

@@ -29,8 +29,8 @@
 var projectName = "terrain.tiled-project";
 var playName = "Play this map";
 var checkName = "Check this map";
-// Without it, the check command starts the check apart and returns at once, as File > Commands
-// wants; with it, it prints the report's lines and ends with the verdict.
+// Without it, the check command starts the check apart and returns at once; with it, it prints the
+// report's lines and ends with the verdict.
 var waitArgument = "--wait";
 var lastCheckName = "last-check.txt";
 var routeFileName = "route.json";

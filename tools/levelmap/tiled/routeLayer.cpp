@@ -51,7 +51,8 @@ public:
     RouteReader(int tileWidth, int tileHeight) : tileW(tileWidth), tileH(tileHeight) {}
 
     std::vector<MapObjectToWrite> objectsOf(const Json& route) {
-        const Json& legs = member(route, "legs", "the route");
+        const std::string whole = "the route";
+        const Json& legs = member(route, "legs", whole);
         if (!legs.is_array()) {
             throw NotARoute{"its legs are no list"};
         }
