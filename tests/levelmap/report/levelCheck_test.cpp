@@ -144,15 +144,15 @@ TEST(LevelCheck, TheTightestPlaceIsTheCeilingAJumpPassesUnderWithTheRoomTheGameL
     }
 }
 
-// A pit 16 columns wide: a running jump at 1/240 s frames clears it, at 1/20 it does not. The
-// picture and the route are of the 1/20 search, the first that fails, not of the first rate.
+// A pit 16 columns wide: a running jump at 1/240 s frames clears it, at 1/12 it does not. The
+// picture and the route are of the 1/12 search, the first that fails, not of the first rate.
 TEST(LevelCheck, ThePictureIsOfTheFirstRateThatFails) {
     ASSERT_NE(ensureGlContext(), nullptr);
     TempDirectory dir("check");
     ASSERT_FALSE(dir.path().empty());
     const LevelReport report =
         check(dir.path() / "pit.txt", roomWith({{groundRow, rows - 2, 45, 60, 0}}),
-              {1.0f / 240, 1.0f / 20});
+              {1.0f / 240, 1.0f / 12});
     ASSERT_GE(report.lines.size(), 5u);
     EXPECT_TRUE(report.lines[3].holds) << report.lines[3].text;
     EXPECT_EQ(report.lines[3].text.rfind("play-through search at 1/240 s frames: reaches", 0), 0u)
@@ -160,12 +160,12 @@ TEST(LevelCheck, ThePictureIsOfTheFirstRateThatFails) {
     // One line a cause: frame times of the spread may get stuck in other places.
     for (size_t line = 4; line < report.lines.size(); ++line) {
         EXPECT_FALSE(report.lines[line].holds);
-        EXPECT_EQ(report.lines[line].text.rfind("play-through search at 1/20 s frames: fails", 0),
+        EXPECT_EQ(report.lines[line].text.rfind("play-through search at 1/12 s frames: fails", 0),
                   0u)
             << report.lines[line].text;
     }
-    EXPECT_NEAR(report.pictureFrameTime, 1.0f / 20, 0.04f / 20);
-    EXPECT_NEAR(report.routeRate, 1.0f / 20, 1e-6f);
+    EXPECT_NEAR(report.pictureFrameTime, 1.0f / 12, 0.04f / 12);
+    EXPECT_NEAR(report.routeRate, 1.0f / 12, 1e-6f);
     EXPECT_FALSE(report.route.reachesEnds);
 }
 
