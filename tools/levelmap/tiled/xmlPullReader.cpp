@@ -1,7 +1,7 @@
 #include "xmlPullReader.h"
 
-#include "importLimits.h"
 #include "files/oneLine.h"
+#include "importLimits.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
