@@ -521,6 +521,24 @@ protected:
         return game != other && processRuns(game) ? game : 0;
     }
 
+    // The game a play from Tiled started (0 if none), once its first frame shows; how long that
+    // took from the play goes to the test's record as property.
+    int gameAfterItsFirstFrame(const std::function<void()>& play, const std::string& what,
+                               const std::string& property) {
+        const auto started = std::chrono::steady_clock::now();
+        play();
+        EXPECT_NE(display.waitForWindow("Game", WaitLimit::window), 0u)
+            << what << " started no game";
+        const Screenshot shot = display.grabUntil(showsTheGame, WaitLimit::window);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        RecordProperty(property, std::to_string(seconds));
+        std::cout << "from " << what << " to the game's first frame: " << seconds << " s"
+                  << std::endl;
+        EXPECT_TRUE(showsTheGame(shot)) << "no frame of the game";
+        return gameOnceItPlays();
+    }
+
     // The games still running in the play tree's bin/ once each has had its limit to end: for
     // where no game is to be left.
     std::vector<int> gamesLeft() const {
@@ -916,17 +934,8 @@ TEST_F(EditLevelInTiled, TheRealTiledRunsNoCommandItselfPlaysFromTheMapMenuAndQu
         openInRealTiled(Designer::looks, tiledKeepingItsStatus(), trustedProject(), tiled);
     ASSERT_NE(tiled, 0u);
     expectNoCommandInTheCommandsMenu(tiled);
-    const auto chosen = std::chrono::steady_clock::now();
-    chooseFromMapMenu(tiled, playThisMap);
-    ASSERT_NE(display.waitForWindow("Game", WaitLimit::window), 0u)
-        << "Play this map started no game";
-    const Screenshot shot = display.grabUntil(showsTheGame, WaitLimit::window);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - chosen).count();
-    RecordProperty("secondsFromPlayToTheFirstFrame", std::to_string(seconds));
-    std::cout << "from Play this map to the game's first frame: " << seconds << " s" << std::endl;
-    EXPECT_TRUE(showsTheGame(shot)) << "no frame of the game";
-    const int first = gameOnceItPlays();
+    const int first = gameAfterItsFirstFrame([&] { chooseFromMapMenu(tiled, playThisMap); },
+                                             "Play this map", "secondsFromPlayToTheFirstFrame");
     ASSERT_NE(first, 0);
 
     // Two quick plays with that game playing: one game is left, the later one's, and no error.
@@ -956,16 +965,7 @@ TEST_F(EditLevelInTiled, TheRealTiledPlaysOnF5WithoutAnErrorAndQuitsCleanlyWithA
         display.pressKey("F5");
         display.releaseKey("F5");
     };
-    const auto pressed = std::chrono::steady_clock::now();
-    pressF5();
-    ASSERT_NE(display.waitForWindow("Game", WaitLimit::window), 0u) << "F5 started no game";
-    const Screenshot shot = display.grabUntil(showsTheGame, WaitLimit::window);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
-    RecordProperty("secondsFromF5ToTheFirstFrame", std::to_string(seconds));
-    std::cout << "from F5 to the game's first frame: " << seconds << " s" << std::endl;
-    EXPECT_TRUE(showsTheGame(shot)) << "no frame of the game";
-    const int first = gameOnceItPlays();
+    const int first = gameAfterItsFirstFrame(pressF5, "F5", "secondsFromF5ToTheFirstFrame");
     ASSERT_NE(first, 0);
 
     // Two quick F5s with that game playing: one game is left, the later one's, and no error.
