@@ -153,38 +153,11 @@ std::string withMarker(const std::string& map, double x, double y) {
 
 // What still goes on apart for a map: the level tool's plays of it (--play and the map) and the
 // checks of it (--check and the map: the check itself and the tool that logs it).
-std::vector<int> goingOnApartFor(const fs::path& map) {
-    std::vector<int> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::string arguments = contentsOf(entry.path() / "cmdline");
-        std::replace(arguments.begin(), arguments.end(), '\0', ' ');
-        if (arguments.find("--play " + map.string() + " ") != std::string::npos ||
-            arguments.find("--check " + map.string() + " ") != std::string::npos) {
-            found.push_back(std::stoi(name));
-        }
-    }
-    return found;
-}
-
-// The processes whose working folder is the given one: a game started in a scratch tree runs in
-// its bin/.
-std::vector<int> processesIn(const fs::path& folder) {
-    std::vector<int> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::error_code gone;
-        if (fs::read_symlink(entry.path() / "cwd", gone) == folder) {
-            found.push_back(std::stoi(name));
-        }
-    }
-    return found;
+std::vector<pid_t> goingOnApartFor(const fs::path& map) {
+    return processesRunning([&](const std::string& words) {
+        return words.find("--play " + map.string() + " ") != std::string::npos ||
+               words.find("--check " + map.string() + " ") != std::string::npos;
+    });
 }
 
 // The cells' rectangle on the game's first screen, a margin inside its edges.
@@ -541,7 +514,7 @@ protected:
 
     // The games still running in the play tree's bin/ once each has had its limit to end: for
     // where no game is to be left.
-    std::vector<int> gamesLeft() const {
+    std::vector<pid_t> gamesLeft() const {
         for (int game : processesIn(playTree() / "bin")) {
             waitForProcessEnd(game, WaitLimit::command);
         }
@@ -702,7 +675,7 @@ TEST_F(EditLevelInTiled, TwoQuickPlaysLeaveOneGamePlayingTheMapSavedLastWithItsT
             EXPECT_TRUE(waitForProcessEnd(play, WaitLimit::command)) << "a play never ended";
         }
         const int game = gameOnceItPlays();
-        EXPECT_EQ(processesIn(playTree() / "bin"), std::vector<int>{game})
+        EXPECT_EQ(processesIn(playTree() / "bin"), std::vector<pid_t>{game})
             << "not one game in the scratch tree";
         const XWindow window = display.waitForWindow("Game", WaitLimit::window);
 
@@ -919,7 +892,7 @@ TEST_F(EditLevelInTiled, PlayWritesOnlyItsOwnFilesWhateverItsLockAndLogAreAndPla
         for (int each : goingOnApartFor(map)) {
             EXPECT_TRUE(waitForProcessEnd(each, WaitLimit::command)) << "a play never ended";
         }
-        EXPECT_EQ(processesIn(playTree() / "bin"), std::vector<int>{game}) << "not one game";
+        EXPECT_EQ(processesIn(playTree() / "bin"), std::vector<pid_t>{game}) << "not one game";
         EXPECT_EQ(filesIn(root.path(), scratch), before) << "a file outside the play tree changed";
         EXPECT_FALSE(fs::is_symlink(lock) || fs::is_symlink(log));
         EXPECT_EQ(contentsOf(lock).rfind(std::to_string(game) + " ", 0), 0u) << contentsOf(lock);

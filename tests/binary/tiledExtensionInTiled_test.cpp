@@ -4,6 +4,7 @@
 // F5 leaves Tiled ending cleanly and no game; F6 shows the route its check wrote on a locked layer
 // of its own, as one step of Undo, and activating its issues leaves Undo to the designer's paint.
 #include "support/commandRun.h"
+#include "support/fileEvents.h"
 #include "support/gameProcess.h"
 #include "support/testFiles.h"
 #include "support/tiledSession.h"
@@ -220,14 +221,7 @@ protected:
     // The games playing from the play tree, once there are that many.
     size_t gamesOnceThereAre(size_t count) const {
         const fs::path bin = root.path() / "build/level-play/bin";
-        const auto games = [&] {
-            size_t found = 0;
-            for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-                std::error_code gone;
-                found += fs::read_symlink(entry.path() / "cwd", gone) == bin ? 1 : 0;
-            }
-            return found;
-        };
+        const auto games = [&] { return processesIn(bin).size(); };
         waitFor(std::to_string(count) + " games in " + bin.string(), WaitLimit::command,
                 [&] { return games() == count; });
         return games();

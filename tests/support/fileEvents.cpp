@@ -7,9 +7,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
+
+namespace fs = std::filesystem;
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -87,6 +90,34 @@ bool waitForProcessEnd(pid_t pid, double timeoutSeconds) {
 bool processRuns(pid_t pid) {
     const std::string fields = statFields(pid);
     return !fields.empty() && fields[0] != 'Z' && fields[0] != 'X';
+}
+
+namespace {
+std::vector<pid_t> processesWhere(const std::function<bool(const fs::path&)>& holds) {
+    std::vector<pid_t> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos && holds(entry.path())) {
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return found;
+}
+} // namespace
+
+std::vector<pid_t> processesIn(const fs::path& folder) {
+    return processesWhere([&](const fs::path& process) {
+        std::error_code gone;
+        return fs::read_symlink(process / "cwd", gone) == folder;
+    });
+}
+
+std::vector<pid_t> processesRunning(const std::function<bool(const std::string&)>& matches) {
+    return processesWhere([&](const fs::path& process) {
+        std::string words = contentsOf(process / "cmdline");
+        std::replace(words.begin(), words.end(), '\0', ' ');
+        return matches(words);
+    });
 }
 
 pid_t sessionOf(pid_t pid) {

@@ -62,18 +62,10 @@ std::string lockFor(const Identity& process, const std::string& playStart = "0")
 
 // The tool's processes still at work for a play of the tree.
 std::vector<pid_t> playsInto(const fs::path& tree) {
-    std::vector<pid_t> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        std::string arguments = contentsOf(entry.path() / "cmdline");
-        std::replace(arguments.begin(), arguments.end(), '\0', ' ');
-        if (name.find_first_not_of("0123456789") == std::string::npos &&
-            arguments.find("--play ") != std::string::npos &&
-            arguments.find(" " + tree.string() + " ") != std::string::npos) {
-            found.push_back(std::stoi(name));
-        }
-    }
-    return found;
+    return processesRunning([&](const std::string& words) {
+        return words.find("--play ") != std::string::npos &&
+               words.find(" " + tree.string() + " ") != std::string::npos;
+    });
 }
 
 pid_t gameIn(const std::string& lock) {
